@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Veltrane needs to build, run and test.
+# As root it installs what is missing; otherwise it prints the apt-get line.
+set -euo pipefail
+packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev
+  unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool xauth)
+if [ "${1:-}" = "--test" ]; then packages+=(ghostscript); fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "Veltrane needs these Debian packages; run:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

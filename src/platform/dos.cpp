@@ -1,0 +1,7 @@
+#include "platform/dos.h"
+
+namespace veltrane::platform {
+
+Dos::Dos(const DosConfig&, InterruptVectors&, const Clock&) {}
+
+}  // namespace veltrane::platform

@@ -1,0 +1,82 @@
+// The emulated PC: one instance of every device and service the program
+// talks to. Exactly one machine is current at a time (the program's, or a
+// test's); the layers above reach it through Machine::Current().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/bios_keyboard.h"
+#include "platform/console.h"
+#include "platform/conventional_heap.h"
+#include "platform/dos.h"
+#include "platform/host.h"
+#include "platform/interrupts.h"
+#include "platform/mouse_driver.h"
+#include "platform/ports.h"
+#include "platform/time_of_day.h"
+#include "platform/video.h"
+#include "platform/xms_driver.h"
+
+namespace veltrane::platform {
+
+struct MachineConfig {
+  uint32_t xmsKb = 16384;
+  uint32_t heapKb = 400;
+  bool mouse = true;
+  bool virtualClock = false;
+  TimeOfDay virtualStart{10, 0, 0, 0};
+  DosConfig dos;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  static Machine& Current();
+  static bool HasCurrent();
+
+  void SetHost(Host* host) { host_ = host; }
+  Host* GetHost() const { return host_; }
+
+  // Called by every device read: the host delivers input and presents.
+  void Poll();
+  // Input arrived (a key, a mouse change): the program is not idle.
+  void NoteActivity() { quietPolls_ = 0; }
+
+  // Ctrl-Break: the BIOS puts code 0 in the buffer and calls interrupt 1Bh.
+  void CtrlBreak();
+
+  // The virtual clock, when the machine runs on one (tests, scripts).
+  VirtualClock* Virtual() { return virtualClock_; }
+  const Clock& ClockSource() const { return *clock_; }
+  TimeOfDay Now() const { return clock_->Now(); }
+
+  Video video;
+  InterruptVectors vectors;
+  Ports ports;
+  Console console;
+  XmsDriver xms;
+  ConventionalHeap heap;
+
+ private:
+  class VgaSequencer;
+  std::unique_ptr<Clock> clock_;
+  VirtualClock* virtualClock_ = nullptr;
+  std::unique_ptr<VgaSequencer> sequencer_;
+  Host* host_ = nullptr;
+  unsigned quietPolls_ = 0;
+  bool polling_ = false;
+  Machine* previous_ = nullptr;
+
+ public:
+  BiosKeyboard keyboard;
+  MouseDriver mouse;
+  Dos dos;
+};
+
+}  // namespace veltrane::platform

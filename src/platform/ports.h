@@ -1,0 +1,28 @@
+// I/O port space: inportb/outportb reach device models mapped onto ports.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace veltrane::platform {
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual uint8_t In(uint16_t port) = 0;
+  virtual void Out(uint16_t port, uint8_t value) = 0;
+};
+
+class Ports {
+ public:
+  void Map(uint16_t first, uint16_t last, PortDevice* device);
+  void Unmap(uint16_t first, uint16_t last);
+  // An unmapped port reads as 0xFF and ignores writes, as an empty ISA bus.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+
+ private:
+  std::map<uint16_t, PortDevice*> devices_;
+};
+
+}  // namespace veltrane::platform

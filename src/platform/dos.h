@@ -1,7 +1,14 @@
-// DOS services (interrupt 21h) over drives mounted on host directories.
-// (Being filled in: this declaration fixes how the machine builds it.)
+// DOS services (interrupt 21h) over drives mounted on host directories:
+// files, directories, directory search, attributes and time stamps, the
+// current drive and directory, truename, and the program's own path.
+// Calls return a DOS error code (0 = success) and give results through
+// out-parameters, as the DOS calls do in AX and the other registers.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +22,104 @@ struct DosConfig {
   std::string startDir;  // host directory mounted as C: and made current
   std::string homeDir;   // host directory of the program, mounted as Z:
   std::string programName = "VELTRANE.EXE";
-  std::vector<std::pair<char, std::string>> drives;  // further mounts
+  std::vector<std::pair<char, std::string>> drives;  // further mounts, letter A..Z
 };
+
+namespace dos_error {
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kInvalidAccessMode = 12;
+constexpr uint16_t kInvalidDrive = 15;
+constexpr uint16_t kCurrentDirectory = 16;
+constexpr uint16_t kNotSameDevice = 17;
+constexpr uint16_t kNoMoreFiles = 18;
+constexpr uint16_t kNotReady = 21;
+constexpr uint16_t kWriteFault = 29;
+constexpr uint16_t kReadFault = 30;
+constexpr uint16_t kGeneralFailure = 31;
+constexpr uint16_t kFileExists = 80;
+}  // namespace dos_error
+
+namespace dos_attr {
+constexpr uint8_t kReadOnly = 0x01;
+constexpr uint8_t kHidden = 0x02;
+constexpr uint8_t kSystem = 0x04;
+constexpr uint8_t kVolume = 0x08;
+constexpr uint8_t kDirectory = 0x10;
+constexpr uint8_t kArchive = 0x20;
+}  // namespace dos_attr
+
+// What a directory search returns (the DTA's visible part) plus its state.
+struct FindData {
+  uint8_t attr = 0;
+  uint16_t time = 0;  // packed: hour << 11 | minute << 5 | second / 2
+  uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
+  uint32_t size = 0;
+  std::string name;   // as the host has it, GB2312 where it converts
+
+  // Search state, owned by Dos.
+  std::vector<FindData> pending;
+};
+
+enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+enum class SeekFrom : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 class Dos {
  public:
   Dos(const DosConfig& config, InterruptVectors& vectors, const Clock& clock);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // Files (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h, 41h, 56h, 43h, 57h).
+  uint16_t Create(const std::string& path, uint8_t attr, uint16_t& handle);
+  uint16_t Open(const std::string& path, OpenMode mode, uint16_t& handle);
+  uint16_t Close(uint16_t handle);
+  uint16_t Read(uint16_t handle, void* buffer, uint32_t count, uint32_t& got);
+  uint16_t Write(uint16_t handle, const void* buffer, uint32_t count, uint32_t& written);
+  uint16_t Seek(uint16_t handle, int32_t offset, SeekFrom from, uint32_t& position);
+  uint16_t Delete(const std::string& path);
+  uint16_t Rename(const std::string& oldPath, const std::string& newPath);
+  uint16_t GetAttributes(const std::string& path, uint8_t& attr);
+  uint16_t SetAttributes(const std::string& path, uint8_t attr);
+  uint16_t GetFileTime(uint16_t handle, uint16_t& time, uint16_t& date);
+  uint16_t SetFileTime(uint16_t handle, uint16_t time, uint16_t date);
+  // Device information (44h/00h): bit 7 set for a character device.
+  uint16_t DeviceInfo(uint16_t handle, uint16_t& info);
+
+  // Drives and directories (0Eh, 19h, 47h, 3Bh, 39h, 3Ah, 60h).
+  uint8_t CurrentDrive() const;  // 0 = A
+  // Returns the number of drive letters (as 0Eh does); an unmounted drive
+  // stays not current.
+  uint8_t SetCurrentDrive(uint8_t drive);
+  bool DriveMounted(uint8_t drive) const;  // 0 = A
+  // `drive` 0 = default, 1 = A ...; the directory without drive and leading "\".
+  uint16_t GetCurrentDir(uint8_t drive, std::string& dir);
+  uint16_t ChangeDir(const std::string& path);
+  uint16_t MakeDir(const std::string& path);
+  uint16_t RemoveDir(const std::string& path);
+  // The full, upper-cased-drive path "C:\DIR\NAME.EXT" of a DOS path.
+  uint16_t Truename(const std::string& path, std::string& full);
+
+  // Directory search (4Eh, 4Fh) with DOS wildcards and attribute rules.
+  uint16_t FindFirst(const std::string& pattern, uint8_t attrMask, FindData& found);
+  uint16_t FindNext(FindData& found);
+
+  // The program's own full DOS path (DOS 3+: the zeroth parameter).
+  std::string ProgramPath() const;
+
+  // The host path a DOS path names (for program execution); nullopt when the
+  // drive is not mounted or the path is malformed.
+  std::optional<std::string> HostPath(const std::string& dosPath);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace veltrane::platform

@@ -1,5 +1,75 @@
 #include "app/program.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "app/app.h"
+#include "app/command_line.h"
+#include "platform/host/host_factory.h"
+#include "platform/machine.h"
+#include "platform/program_exit.h"
+
 namespace veltrane::app {
-int RunProgram(int, char**) { return 0; }
+
+namespace {
+
+std::string ExecutableDir(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  return exe.parent_path().string();
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const ParseResult parsed = ParseCommandLine(args);
+  if (!parsed.options) {
+    std::cerr << "veltrane: " << parsed.error << "\nTry 'veltrane --help'.\n";
+    return 2;
+  }
+  const ProgramOptions& o = *parsed.options;
+  if (o.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << "Veltrane 1.0\n";
+    return 0;
+  }
+
+  platform::MachineConfig cfg;
+  cfg.xmsKb = o.xmsKb;
+  cfg.heapKb = o.heapKb;
+  cfg.virtualClock = o.headless;
+  std::error_code ec;
+  cfg.dos.startDir = std::filesystem::current_path(ec).string();
+  cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
+  cfg.dos.drives = o.drives;
+
+  try {
+    platform::Machine machine(cfg);
+    platform::host::HostOptions hostOptions;
+    hostOptions.headless = o.headless;
+    hostOptions.script = o.script;
+    hostOptions.scale = o.scale;
+    hostOptions.fullscreen = o.fullscreen;
+    std::unique_ptr<platform::Host> host = platform::host::MakeHost(hostOptions);
+    machine.SetHost(host.get());
+    const int code = ProgramBody();
+    machine.SetHost(nullptr);
+    return code;
+  } catch (const platform::ProgramExit& e) {
+    return e.Code();
+  } catch (const std::exception& e) {
+    std::cerr << "veltrane: " << e.what() << "\n";
+    return 1;
+  }
+}
+
 }  // namespace veltrane::app

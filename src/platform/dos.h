@@ -18,9 +18,11 @@
 
 namespace veltrane::platform {
 
+class CharacterDevice;
+
 struct DosConfig {
-  std::string startDir;  // host directory mounted as C: and made current
-  std::string homeDir;   // host directory of the program, mounted as Z:
+  std::string startDir;  // host directory mounted as C: and made current (empty: the host's)
+  std::string homeDir;   // host directory of the program, mounted as Z: (empty: startDir)
   std::string programName = "VELTRANE.EXE";
   std::vector<std::pair<char, std::string>> drives;  // further mounts, letter A..Z
 };
@@ -62,15 +64,26 @@ struct FindData {
   uint32_t size = 0;
   std::string name;   // as the host has it, GB2312 where it converts
 
-  // Search state, owned by Dos.
+  // Search state, owned by Dos: the entries still to come, the next one
+  // last. Each search keeps its own, so searches may be interleaved.
   std::vector<FindData> pending;
 };
 
 enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum class SeekFrom : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
+// Paths are GB2312 byte strings of at most 79 bytes: "C:\DIR\NAME.EXT", the
+// drive optional, "\" or "/" between components, relative to the drive's
+// current directory. Names match the host's case-insensitively; new names are
+// created as typed. Drives A: and B: without a mount behave like empty floppy
+// drives: the call raises the critical-error interrupt (24h) with "not ready"
+// and honours its retry answer. Any other letter without a mount is an
+// invalid drive (15), so probing drives C..H does not pester the user.
 class Dos {
  public:
+  static constexpr uint16_t kFirstHandle = 5;  // 0..4 are the standard devices
+  static constexpr uint16_t kMaxOpenFiles = 40;
+
   Dos(const DosConfig& config, InterruptVectors& vectors, const Clock& clock);
   ~Dos();
   Dos(const Dos&) = delete;
@@ -89,8 +102,12 @@ class Dos {
   uint16_t SetAttributes(const std::string& path, uint8_t attr);
   uint16_t GetFileTime(uint16_t handle, uint16_t& time, uint16_t& date);
   uint16_t SetFileTime(uint16_t handle, uint16_t time, uint16_t date);
-  // Device information (44h/00h): bit 7 set for a character device.
+  // Device information (44h/00h): bit 7 set for a character device (bit 5
+  // raw mode); a file gives its drive number (0 = A) in bits 0..5 and sets
+  // bit 6 while it has not been written since it was opened.
   uint16_t DeviceInfo(uint16_t handle, uint16_t& info);
+  // 44h/01h: only a character device takes it (bit 5, raw mode, is kept).
+  uint16_t SetDeviceInfo(uint16_t handle, uint16_t info);
 
   // Drives and directories (0Eh, 19h, 47h, 3Bh, 39h, 3Ah, 60h).
   uint8_t CurrentDrive() const;  // 0 = A
@@ -103,7 +120,10 @@ class Dos {
   uint16_t ChangeDir(const std::string& path);
   uint16_t MakeDir(const std::string& path);
   uint16_t RemoveDir(const std::string& path);
-  // The full, upper-cased-drive path "C:\DIR\NAME.EXT" of a DOS path.
+  // The full path "C:\DIR\NAME.EXT" of a DOS path: drive upper-cased,
+  // "." and ".." resolved, the components that exist spelt as the host names
+  // them, the rest (a new name, a wildcard pattern) upper-cased as DOS does.
+  // Needs no disk, so an empty floppy drive is not asked.
   uint16_t Truename(const std::string& path, std::string& full);
 
   // Directory search (4Eh, 4Fh) with DOS wildcards and attribute rules.
@@ -116,6 +136,12 @@ class Dos {
   // The host path a DOS path names (for program execution); nullopt when the
   // drive is not mounted or the path is malformed.
   std::optional<std::string> HostPath(const std::string& dosPath);
+
+  // Mounts (or remounts) a host directory as a drive, its current directory
+  // the root; false when the letter is not A..Z or the directory is missing.
+  bool Mount(char letter, const std::string& hostDir);
+  // A character device reachable by `name` ("LPT1"); "NUL" is built in.
+  void AttachDevice(const std::string& name, std::shared_ptr<CharacterDevice> device);
 
  private:
   struct Impl;

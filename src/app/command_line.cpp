@@ -1,0 +1,104 @@
+#include "app/command_line.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+namespace veltrane::app {
+
+namespace {
+
+std::optional<uint32_t> Number(const std::string& text, uint32_t min, uint32_t max) {
+  uint32_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || text.empty() || v < min || v > max) return std::nullopt;
+  return v;
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: veltrane [options]\n"
+         "  --headless            run without a window (with --script)\n"
+         "  --script FILE         drive the program from a script (implies --headless)\n"
+         "  --drive X=DIR         mount host directory DIR as drive X: (repeatable)\n"
+         "  --home DIR            the program's directory (drive Z:), default: the\n"
+         "                        executable's directory\n"
+         "  --com1..--com4 DEV    serial device for COM1..COM4 (default /dev/ttyS0..3)\n"
+         "  --lpt1 FILE|'|cmd'    printer: a file, or a pipe to a command\n"
+         "  --xms-kb N            extended memory in KB (0 = no XMS driver), default 16384\n"
+         "  --heap-kb N           conventional heap in KB (16..640), default 400\n"
+         "  --scale N             window scale factor (1..8), default 2\n"
+         "  --fullscreen          full-screen window\n"
+         "  --help                this text\n"
+         "  --version             the program's version\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ProgramOptions o;
+  auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) return std::nullopt;
+      return args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--script" || a == "--drive" || a == "--home" || a == "--lpt1" ||
+               a == "--xms-kb" || a == "--heap-kb" || a == "--scale" ||
+               (a.size() == 6 && a.rfind("--com", 0) == 0 && a[5] >= '1' && a[5] <= '4')) {
+      const auto v = value();
+      if (!v) return fail("option " + a + " needs a value");
+      if (a == "--script") {
+        o.script = *v;
+        o.headless = true;
+      } else if (a == "--drive") {
+        if (v->size() < 3 || (*v)[1] != '=' || !std::isalpha(static_cast<unsigned char>((*v)[0])))
+          return fail("--drive wants X=DIR, got '" + *v + "'");
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>((*v)[0])));
+        const std::string dir = v->substr(2);
+        if (!IsDirectory(dir)) return fail("--drive " + *v + ": '" + dir + "' is not a directory");
+        o.drives.emplace_back(letter, dir);
+      } else if (a == "--home") {
+        if (!IsDirectory(*v)) return fail("--home: '" + *v + "' is not a directory");
+        o.home = *v;
+      } else if (a == "--lpt1") {
+        if (v->empty()) return fail("--lpt1 wants a file or '|command'");
+        o.lpt1 = *v;
+      } else if (a == "--xms-kb") {
+        const auto n = Number(*v, 0, 65535);
+        if (!n) return fail("--xms-kb wants a number of KB from 0 to 65535, got '" + *v + "'");
+        o.xmsKb = *n;
+      } else if (a == "--heap-kb") {
+        const auto n = Number(*v, 16, 640);
+        if (!n) return fail("--heap-kb wants a number of KB from 16 to 640, got '" + *v + "'");
+        o.heapKb = *n;
+      } else if (a == "--scale") {
+        const auto n = Number(*v, 1, 8);
+        if (!n) return fail("--scale wants a number from 1 to 8, got '" + *v + "'");
+        o.scale = static_cast<int>(*n);
+      } else {
+        if (v->empty()) return fail(a + " wants a device path");
+        o.com[a[5] - '1'] = *v;
+      }
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return ParseResult{o, {}};
+}
+
+}  // namespace veltrane::app

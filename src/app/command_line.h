@@ -1,0 +1,35 @@
+// The command line: what a person (or a test script) can choose at start.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veltrane::app {
+
+struct ProgramOptions {
+  bool headless = false;
+  std::string script;
+  std::vector<std::pair<char, std::string>> drives;
+  std::string home;  // empty: the executable's directory
+  std::string com[4];
+  std::string lpt1;
+  uint32_t xmsKb = 16384;
+  uint32_t heapKb = 400;
+  int scale = 2;
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+};
+
+struct ParseResult {
+  std::optional<ProgramOptions> options;
+  std::string error;  // set when options is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+}  // namespace veltrane::app

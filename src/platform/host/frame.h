@@ -1,0 +1,41 @@
+// The frame a person sees: the framebuffer's colour numbers with the mouse
+// cursor composed over them, turned into colours by the palette; and PNG
+// files of it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltrane::platform {
+class Video;
+class MouseDriver;
+}  // namespace veltrane::platform
+
+namespace veltrane::platform::host {
+
+// 8-bit RGB, three bytes a pixel, rows top to bottom.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+
+  uint32_t Pixel(int x, int y) const;  // 0xRRGGBB
+};
+
+// Colour numbers 0..15 of the whole screen, cursor included.
+std::vector<uint8_t> ComposeFrame(const Video& video, const MouseDriver& mouse);
+
+// Colour numbers through the adapter's palette.
+RgbImage ToRgb(const std::vector<uint8_t>& colours, int width, int height);
+// The same as 0x00RRGGBB words, for a host texture.
+void ToXrgb(const std::vector<uint8_t>& colours, std::vector<uint32_t>& out);
+
+RgbImage Screenshot(const Video& video, const MouseDriver& mouse);
+
+// False (and `error` set when given) when the file cannot be written.
+bool WritePng(const std::string& path, const RgbImage& image, std::string* error = nullptr);
+std::optional<RgbImage> ReadPng(const std::string& path);
+
+}  // namespace veltrane::platform::host

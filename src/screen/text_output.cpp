@@ -1,0 +1,195 @@
+#include "screen/text_output.h"
+
+#include "platform/machine.h"
+#include "platform/video.h"
+#include "screen/glyph_store.h"
+#include "screen/graphics_kernel.h"
+
+namespace veltrane::screen {
+
+namespace {
+
+constexpr int kGlyphRows = 16;
+constexpr uint16_t kSequencerIndex = 0x3C4;
+constexpr uint16_t kSequencerData = 0x3C5;
+constexpr uint8_t kMapMaskRegister = 2;
+
+// One row byte, bit 7 on x, in the kernel's colour; clear bits are skipped.
+void DrawRowByte(int x, int y, uint8_t row) {
+  kernel::SetLineStyle(kernel::kUserLine, kernel::GlyphRowPattern(row), 1);
+  kernel::Line(x + 7, y, x, y);
+}
+
+void DrawDoubleByte(int x, int y, uint8_t lead, uint8_t trail) {
+  uint8_t glyph[kGlyphBytes];
+  GetGlyph(lead, trail, glyph);
+  for (int r = 0; r < kGlyphRows; ++r) {
+    DrawRowByte(x, y + r, glyph[2 * r]);
+    DrawRowByte(x + 8, y + r, glyph[2 * r + 1]);
+  }
+}
+
+uint8_t Byte(const std::string& s, size_t i) { return static_cast<uint8_t>(s[i]); }
+
+// The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
+void HalfGlyph(const uint8_t glyph[kGlyphBytes], int half, uint8_t rows[kGlyphRows]) {
+  for (int r = 0; r < kGlyphRows; ++r) rows[r] = glyph[2 * r + half];
+}
+
+void PutHalf(int column, int y, const uint8_t glyph[kGlyphBytes], int half, uint8_t attribute) {
+  uint8_t rows[kGlyphRows];
+  HalfGlyph(glyph, half, rows);
+  PutCell(column, y, rows, attribute);
+}
+
+}  // namespace
+
+bool IsDoubleByte(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return false;
+  const uint8_t lead = Byte(s, i), trail = Byte(s, i + 1);
+  return lead >= 0xA1 && lead <= 0xF9 && trail >= 0xA0 && trail <= 0xFE;
+}
+
+void PutAsciiChar(int x, int y, uint8_t c) {
+  const uint8_t* rows = RomGlyph(c);
+  for (int r = 0; r < kGlyphRows; ++r) DrawRowByte(x, y + r, rows[r]);
+}
+
+void OutText(int x, int y, const std::string& text, int colour) {
+  kernel::SetColor(colour);
+  for (size_t i = 0; i < text.size();) {
+    const int left = x + 8 * static_cast<int>(i);
+    if (IsDoubleByte(text, i)) {
+      DrawDoubleByte(left, y, Byte(text, i), Byte(text, i + 1));
+      i += 2;
+    } else {
+      PutAsciiChar(left, y, Byte(text, i));
+      i += 1;
+    }
+  }
+  kernel::SetLineStyle(kernel::kSolidLine, 0, 1);
+}
+
+void OutTextShadow(int x, int y, const std::string& text, int shadowColour, int faceColour) {
+  OutText(x + 1, y + 1, text, shadowColour);
+  OutText(x, y, text, faceColour);
+}
+
+void OutTextBold(int x, int y, const std::string& text, int face, int edge) {
+  OutText(x + 1, y, text, edge);
+  OutText(x, y, text, face);
+}
+
+void OutHotText(int x, int y, const std::string& text, int colour, int hotColour) {
+  std::string shown;
+  for (char c : text)
+    if (c != '~') shown += c;
+  OutText(x, y, shown, colour);
+
+  // A part still open at the end (an unpaired last "~") is left as drawn.
+  bool inside = false;
+  int count = 0, partStart = 0;
+  std::string part;
+  for (char c : text) {
+    if (c == '~') {
+      if (inside) {
+        OutText(x + 8 * partStart, y, part, hotColour);
+      } else {
+        part.clear();
+        partStart = count;
+      }
+      inside = !inside;
+    } else {
+      ++count;
+      if (inside) part += c;
+    }
+  }
+}
+
+void PutCell(int column, int y, const uint8_t rows[16], uint8_t attribute) {
+  using platform::Video;
+  if (column < 0 || column >= Video::kBytesPerRow) return;
+  if (y + kGlyphRows <= 0 || y >= Video::kHeight) return;
+  auto& m = platform::Machine::Current();
+  for (int plane = 0; plane < 4; ++plane) {
+    m.ports.Out(kSequencerIndex, kMapMaskRegister);
+    m.ports.Out(kSequencerData, static_cast<uint8_t>(1 << plane));
+    const bool fore = attribute & (1 << plane);
+    const bool back = attribute & (1 << (plane + 4));
+    for (int r = 0; r < kGlyphRows; ++r) {
+      const int row = y + r;
+      if (row < 0 || row >= Video::kHeight) continue;
+      uint8_t value = 0;
+      if (fore && back)
+        value = 0xFF;
+      else if (fore)
+        value = rows[r];
+      else if (back)
+        value = static_cast<uint8_t>(~rows[r]);
+      m.video.WritePlanes(static_cast<uint32_t>(Video::kBytesPerRow * row + column), value);
+    }
+  }
+  // The map mask is left selecting plane 3, as the planes were last written.
+}
+
+void PutText(int column, int y, const std::string& text, uint8_t attribute) {
+  for (size_t i = 0; i < text.size();) {
+    const int cell = column + static_cast<int>(i);
+    if (IsDoubleByte(text, i)) {
+      uint8_t glyph[kGlyphBytes];
+      GetGlyph(Byte(text, i), Byte(text, i + 1), glyph);
+      PutHalf(cell, y, glyph, 0, attribute);
+      PutHalf(cell + 1, y, glyph, 1, attribute);
+      i += 2;
+    } else {
+      PutCell(cell, y, RomGlyph(Byte(text, i)), attribute);
+      i += 1;
+    }
+  }
+}
+
+void PutTextSlice(int column, int y, int first, int count, const std::string& text,
+                  const uint8_t* attributes) {
+  // Positions are 1-based here; IsDoubleByte takes 0-based ones.
+  const int length = static_cast<int>(text.size());
+  auto isDouble = [&](int k) { return k >= 1 && IsDoubleByte(text, static_cast<size_t>(k - 1)); };
+  auto attribute = [&](int k) { return attributes[k - 1]; };
+  auto cellOf = [&](int k) { return column + k - first; };
+  const int end = first + count;  // one past the last position shown
+
+  uint8_t glyph[kGlyphBytes];
+  auto fetch = [&](int p) { GetGlyph(Byte(text, p - 1), Byte(text, p), glyph); };
+
+  int k = 1;
+  while (k < first - 1) k += isDouble(k) ? 2 : 1;
+  if (k == first - 1) {
+    // A character straddling the left edge shows its right half.
+    if (isDouble(k)) {
+      if (count > 0 && first <= kSliceAttributes) {
+        fetch(k);
+        PutHalf(column, y, glyph, 1, attribute(k + 1));
+      }
+      k += 2;
+    } else {
+      k += 1;
+    }
+  }
+  while (k < end && k <= kSliceAttributes) {
+    if (k > length) {
+      PutCell(cellOf(k), y, RomGlyph(' '), attribute(k));
+      k += 1;
+    } else if (isDouble(k)) {
+      // One cut by the right edge shows its left half only.
+      fetch(k);
+      PutHalf(cellOf(k), y, glyph, 0, attribute(k));
+      if (k < end - 1 && k + 1 <= kSliceAttributes)
+        PutHalf(cellOf(k + 1), y, glyph, 1, attribute(k + 1));
+      k += 2;
+    } else {
+      PutCell(cellOf(k), y, RomGlyph(Byte(text, k - 1)), attribute(k));
+      k += 1;
+    }
+  }
+}
+
+}  // namespace veltrane::screen

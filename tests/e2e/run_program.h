@@ -1,0 +1,38 @@
+// Runs the real veltrane binary headless from a script in a scratch
+// directory, and gives back what a person would have seen and read.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace veltrane::e2e {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  void Write(const std::string& name, const std::string& content) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs the program with `args` in `workDir`, with a time limit.
+RunResult Run(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+              int timeoutSeconds = 60);
+
+// The build directory holds the program and its generated hzk16.
+std::filesystem::path BuildDir();
+
+}  // namespace veltrane::e2e

@@ -1,0 +1,59 @@
+#include "platform/host/frame.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+
+namespace veltrane::platform::host {
+namespace {
+
+TEST(FrameTest, ComposeFrameLeavesTheFramebufferAlone) {
+  Video video;
+  video.Clear(3);
+  MouseDriver mouse(true, 639, 479, nullptr);
+  mouse.ShowCursor();  // the default arrow at the centre
+  const std::vector<uint8_t> frame = ComposeFrame(video, mouse);
+  EXPECT_NE(frame[240 * 640 + 321], 3);  // the arrow's inside is white
+  EXPECT_EQ(video.Pixel(321, 240), 3);
+  mouse.HideCursor();
+  const std::vector<uint8_t> hidden = ComposeFrame(video, mouse);
+  EXPECT_TRUE(std::all_of(hidden.begin(), hidden.end(), [](uint8_t c) { return c == 3; }));
+}
+
+TEST(FrameTest, ColoursGoThroughThePalette) {
+  std::vector<uint8_t> colours(16);
+  for (int i = 0; i < 16; ++i) colours[i] = static_cast<uint8_t>(i);
+  const RgbImage image = ToRgb(colours, 16, 1);
+  std::vector<uint32_t> words;
+  ToXrgb(colours, words);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(image.Pixel(i, 0), Video::Palette()[i]);
+    EXPECT_EQ(words[i], Video::Palette()[i]);
+  }
+  EXPECT_EQ(image.Pixel(14, 0), 0xFFFF55u);  // yellow
+}
+
+TEST(FrameTest, PngRoundTripsAndReportsFailures) {
+  RgbImage image{3, 2, {}};
+  for (int i = 0; i < 18; ++i) image.rgb.push_back(static_cast<uint8_t>(i * 13));
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("veltrane_frame_" + std::to_string(getpid()) + ".png");
+  ASSERT_TRUE(WritePng(path.string(), image));
+  const std::optional<RgbImage> back = ReadPng(path.string());
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->width, 3);
+  EXPECT_EQ(back->height, 2);
+  EXPECT_EQ(back->rgb, image.rgb);
+  std::filesystem::remove(path);
+  EXPECT_FALSE(ReadPng(path.string()).has_value());
+  std::string error;
+  EXPECT_FALSE(WritePng("/nonexistent-dir/x.png", image, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace veltrane::platform::host

@@ -35,15 +35,21 @@ constexpr uint8_t kRetry = 1;
 
 uint16_t DosErrorFromErrno(int error) {
   switch (error) {
-    case ENOENT: return dos_error::kFileNotFound;
+    case ENOENT:
+      return dos_error::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return dos_error::kPathNotFound;
+    case ELOOP:
+      return dos_error::kPathNotFound;
     case EMFILE:
-    case ENFILE: return dos_error::kTooManyOpenFiles;
-    case EXDEV: return dos_error::kNotSameDevice;
-    case EIO: return dos_error::kGeneralFailure;
-    default: return dos_error::kAccessDenied;
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case EXDEV:
+      return dos_error::kNotSameDevice;
+    case EIO:
+      return dos_error::kGeneralFailure;
+    default:
+      return dos_error::kAccessDenied;
   }
 }
 
@@ -62,7 +68,7 @@ uint16_t Dos::Impl::DriveReady(uint8_t drive, Access access) {
     if (!vectors.Raise(kCriticalErrorVector, regs)) return dos_error::kNotReady;
     // Ignore would let DOS carry on with garbage; it fails the call here,
     // as fail and abort do.
-    if (regs.al() != kRetry || true) return dos_error::kNotReady;
+    if (regs.al() != kRetry) return dos_error::kNotReady;
     if (drives[drive]) return dos_error::kOk;
   }
 }
@@ -71,7 +77,8 @@ uint16_t Dos::Impl::Expand(const std::string& path, uint8_t& drive,
                            std::vector<std::string>& parts) const {
   DosPath parsed;
   if (uint16_t e = ParseDosPath(path, parsed)) return e;
-  drive = parsed.drive == DosPath::kDefaultDrive ? currentDrive : static_cast<uint8_t>(parsed.drive);
+  drive =
+      parsed.drive == DosPath::kDefaultDrive ? currentDrive : static_cast<uint8_t>(parsed.drive);
   std::vector<std::string> base;
   if (!parsed.absolute) base = currentDir[drive];
   parts = NormalizeDosPath(std::move(base), parsed.parts);
@@ -141,7 +148,8 @@ uint16_t Dos::Impl::AddFile(OpenFile file, uint16_t& handle) {
 Dos::Dos(const DosConfig& config, InterruptVectors& vectors, const Clock&)
     : impl_(std::make_unique<Impl>(vectors)) {
   std::error_code ec;
-  const std::string start = config.startDir.empty() ? fs::current_path(ec).string() : config.startDir;
+  const std::string start =
+      config.startDir.empty() ? fs::current_path(ec).string() : config.startDir;
   const std::string home = config.homeDir.empty() ? start : config.homeDir;
   Mount('C', start);
   Mount('Z', home);

@@ -62,7 +62,7 @@ struct FindData {
   uint16_t time = 0;  // packed: hour << 11 | minute << 5 | second / 2
   uint16_t date = 0;  // packed: (year - 1980) << 9 | month << 5 | day
   uint32_t size = 0;
-  std::string name;   // as the host has it, GB2312 where it converts
+  std::string name;  // as the host has it, GB2312 where it converts
 
   // Search state, owned by Dos: the entries still to come, the next one
   // last. Each search keeps its own, so searches may be interleaved.

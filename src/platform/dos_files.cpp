@@ -81,7 +81,9 @@ uint16_t Dos::Open(const std::string& path, OpenMode mode, uint16_t& handle) {
   if (mode != OpenMode::kRead && (info->attr & dos_attr::kReadOnly)) {
     return dos_error::kAccessDenied;
   }
-  const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
+  const int flags = mode == OpenMode::kRead    ? O_RDONLY
+                    : mode == OpenMode::kWrite ? O_WRONLY
+                                               : O_RDWR;
   int fd = -1;
   if (uint16_t e = OpenHostFile(t.Host(), flags, 0, fd)) return e;
   return impl_->AddFile({fd, t.drive, mode, false, nullptr, 0}, handle);
@@ -170,7 +172,7 @@ uint16_t Dos::Seek(uint16_t handle, int32_t offset, SeekFrom from, uint32_t& pos
   if (from == SeekFrom::kCurrent) {
     base = ::lseek(f->fd, 0, SEEK_CUR);
   } else if (from == SeekFrom::kEnd) {
-    struct stat st{};
+    struct stat st {};
     base = ::fstat(f->fd, &st) == 0 ? st.st_size : -1;
   } else if (from != SeekFrom::kStart) {
     return dos_error::kInvalidFunction;
@@ -245,7 +247,7 @@ uint16_t Dos::SetAttributes(const std::string& path, uint8_t attr) {
   if (uint16_t e = impl_->Locate(path, Access::kWrite, t)) return e;
   if (t.IsRoot()) return dos_error::kAccessDenied;
   if (!t.entry) return dos_error::kFileNotFound;
-  struct stat st{};
+  struct stat st {};
   if (::stat(t.Host().c_str(), &st) != 0) return DosErrorFromErrno(errno);
   mode_t mode = st.st_mode & 07777;
   mode = (attr & dos_attr::kReadOnly) ? (mode & ~mode_t{0222}) : (mode | S_IWUSR);
@@ -258,7 +260,7 @@ uint16_t Dos::GetFileTime(uint16_t handle, uint16_t& time, uint16_t& date) {
   OpenFile* f = impl_->File(handle);
   if (!f) return dos_error::kInvalidHandle;
   if (f->device) return dos_error::kInvalidFunction;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(f->fd, &st) != 0) return DosErrorFromErrno(errno);
   const DosDateTime packed = PackDosDateTime(st.st_mtime);
   time = packed.time;

@@ -15,8 +15,8 @@ constexpr size_t kMaxDosPath = 79;
 
 struct DosPath {
   static constexpr int kDefaultDrive = -1;
-  int drive = kDefaultDrive;  // 0 = A, or the default drive
-  bool absolute = false;      // starts at the root of its drive
+  int drive = kDefaultDrive;       // 0 = A, or the default drive
+  bool absolute = false;           // starts at the root of its drive
   std::vector<std::string> parts;  // components as typed, "." and ".." kept
 };
 

@@ -48,7 +48,7 @@ std::optional<HostEntry> HostDirectoryDrive::Find(const fs::path& dir, std::stri
   const std::string wanted(name);
   // Most lookups name the entry exactly as the host has it.
   const std::string direct = HostNameFor(wanted);
-  struct stat st{};
+  struct stat st {};
   if (::lstat((dir / direct).c_str(), &st) == 0 && DosNameOf(direct) == wanted) {
     return HostEntry{direct, wanted};
   }
@@ -58,13 +58,13 @@ std::optional<HostEntry> HostDirectoryDrive::Find(const fs::path& dir, std::stri
     if (e.dosName == wanted) return e;
   }
   for (const HostEntry& e : *entries) {
-    if (false) return e;
+    if (EqualNoCase(e.dosName, wanted)) return e;
   }
   return std::nullopt;
 }
 
 std::optional<EntryInfo> HostDirectoryDrive::Stat(const fs::path& hostPath) {
-  struct stat st{};
+  struct stat st {};
   // A link is seen as what it points at; a dangling one as itself.
   if (::stat(hostPath.c_str(), &st) != 0 && ::lstat(hostPath.c_str(), &st) != 0) {
     return std::nullopt;

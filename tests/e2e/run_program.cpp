@@ -43,7 +43,7 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
 
 std::filesystem::path BuildDir() { return VELTRANE_BUILD_DIR; }
 
-RunResult Run(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
               int timeoutSeconds) {
   const auto outFile = workDir / ".stdout";
   const auto errFile = workDir / ".stderr";

@@ -29,7 +29,7 @@ class ScratchDir {
 };
 
 // Runs the program with `args` in `workDir`, with a time limit.
-RunResult Run(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
               int timeoutSeconds = 60);
 
 // The build directory holds the program and its generated hzk16.

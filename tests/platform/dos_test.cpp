@@ -54,7 +54,8 @@ class DosTest : public ::testing::Test {
     uint16_t h = 0;
     if (uint16_t e = dos().Create(path, 0, h)) return e;
     uint32_t written = 0;
-    const uint16_t e = dos().Write(h, content.data(), static_cast<uint32_t>(content.size()), written);
+    const uint16_t e =
+        dos().Write(h, content.data(), static_cast<uint32_t>(content.size()), written);
     dos().Close(h);
     return e;
   }
@@ -285,7 +286,7 @@ TEST_F(DosTest, ReadOnlyFollowsTheHostWritePermission) {
   tree.Dir("c/Sub");
   tree.File("c/.hidden", "");
   EXPECT_EQ(dos().SetAttributes("RO.TXT", dos_attr::kReadOnly), err::kOk);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((tree / "c/ro.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0222, 0u);
   uint8_t attr = 0;
@@ -344,12 +345,12 @@ TEST_F(DosTest, FileTimeRoundTripsThroughTheHost) {
   ASSERT_EQ(dos().Create("stamp.txt", 0, h), err::kOk);
   uint32_t n = 0;
   dos().Write(h, "abc", 3, n);
-  const uint16_t date = (18 << 9) | (3 << 5) | 5;  // 5 March 1998
+  const uint16_t date = (18 << 9) | (3 << 5) | 5;     // 5 March 1998
   const uint16_t time = (12 << 11) | (30 << 5) | 10;  // 12:30:20
   EXPECT_EQ(dos().SetFileTime(h, time, date), err::kOk);
   dos().Close(h);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat((tree / "c/stamp.txt").c_str(), &st), 0);
   std::tm tm{};
   localtime_r(&st.st_mtime, &tm);

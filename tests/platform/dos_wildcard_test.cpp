@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         WildcardCase{"FOO", "FOO", true}, WildcardCase{"FOO", "FOO.ASM", false},
         WildcardCase{"FOO.", "FOO", true}, WildcardCase{"FOO.ASM", "foo.asm", true},
         // Host long names split at their last dot.
-        WildcardCase{"*.GZ", "archive.tar.gz", true}, WildcardCase{"*.TAR", "archive.tar.gz", false},
+        WildcardCase{"*.GZ", "archive.tar.gz", true},
+        WildcardCase{"*.TAR", "archive.tar.gz", false},
         WildcardCase{"ARCHIVE.*", "archive.tar.gz", false},
         WildcardCase{"ARCHIVE.TAR.*", "archive.tar.gz", true},
         WildcardCase{"*.*", "a long name.text", true},

@@ -12,9 +12,12 @@ TEST(Strings, IntToStr) {
   const struct {
     int32_t n;
     const char* text;
-  } cases[] = {{0, "0"},           {7, "7"},
-               {-45, "-45"},       {1234567890, "1234567890"},
-               {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+  } cases[] = {{0, "0"},
+               {7, "7"},
+               {-45, "-45"},
+               {1234567890, "1234567890"},
+               {INT32_MAX, "2147483647"},
+               {INT32_MIN, "-2147483648"}};
   for (const auto& c : cases) EXPECT_EQ(IntToStr(c.n), c.text) << c.n;
 }
 
@@ -23,9 +26,9 @@ TEST(Strings, IntToStrPadCountsDigitsNotTheSign) {
     int32_t n;
     int width;
     const char* text;
-  } cases[] = {{7, 3, "007"},   {-7, 3, "-007"},  {1234, 2, "1234"}, {0, 2, "00"},
-               {0, 0, "0"},     {5, -1, "5"},     {-1234, 4, "-1234"},
-               {INT32_MIN, 11, "-02147483648"}};
+  } cases[] = {
+      {7, 3, "007"}, {-7, 3, "-007"}, {1234, 2, "1234"},   {0, 2, "00"},
+      {0, 0, "0"},   {5, -1, "5"},    {-1234, 4, "-1234"}, {INT32_MIN, 11, "-02147483648"}};
   for (const auto& c : cases) {
     EXPECT_EQ(IntToStrPad(c.n, c.width), c.text) << c.n << " width " << c.width;
   }
@@ -37,9 +40,18 @@ TEST(Strings, StrToLong) {
     const char* text;
     int32_t value;
   } cases[] = {
-      {"123", 123},      {"-45", -45},   {"1FH", 31},        {"0FFH", 255},
-      {"0ffh", 255},     {"12H", 18},    {"H", 0},           {"-0", 0},
-      {"1A2", 12},       {"", 0},        {" 4 2 ", 42},      {"-1AH", -26},
+      {"123", 123},
+      {"-45", -45},
+      {"1FH", 31},
+      {"0FFH", 255},
+      {"0ffh", 255},
+      {"12H", 18},
+      {"H", 0},
+      {"-0", 0},
+      {"1A2", 12},
+      {"", 0},
+      {" 4 2 ", 42},
+      {"-1AH", -26},
       {"4294967295", -1},  // wraps in 32 bits
       {"2147483648", INT32_MIN},
   };
@@ -83,7 +95,10 @@ TEST(Strings, TrimRight) {
   const struct {
     const char* in;
     const char* out;
-  } cases[] = {{"   ", ""}, {"", ""}, {"ab  ", "ab"}, {"  ab", "  ab"},
+  } cases[] = {{"   ", ""},
+               {"", ""},
+               {"ab  ", "ab"},
+               {"  ab", "  ab"},
                {"a b \t", "a b \t"}};  // only byte 32 is trimmed
   for (const auto& c : cases) {
     std::string s = c.in;
@@ -102,7 +117,7 @@ TEST(Strings, PointInBoxIncludesTheEdges) {
   const struct {
     int x, y;
     bool inside;
-  } cases[] = {{10, 20, true}, {30, 40, true}, {20, 30, true}, {9, 30, false},
+  } cases[] = {{10, 20, true},  {30, 40, true},  {20, 30, true}, {9, 30, false},
                {31, 30, false}, {20, 19, false}, {20, 41, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(PointInBox(c.x, c.y, 10, 20, 30, 40), c.inside) << c.x << "," << c.y;

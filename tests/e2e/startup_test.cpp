@@ -1,0 +1,113 @@
+// The program as a person starts it: the desktop with its title, the
+// cursor, quitting, and the start-up refusals.
+#include <gtest/gtest.h>
+
+#include "e2e/run_program.h"
+#include "platform/host/frame.h"
+#include "platform/rom_fonts.h"
+#include "platform/video.h"
+#include "views/mouse.h"
+
+namespace veltrane::e2e {
+namespace {
+
+constexpr uint32_t kGrey = 0xAAAAAA, kWhite = 0xFFFFFF, kBlack = 0x000000;
+
+// What the title "Veltrane Ver 1.0" puts at (x, y): 2 face, 1 shadow, 0 none.
+int TitleAt(int x, int y) {
+  static const std::string title = "Veltrane Ver 1.0";
+  auto ink = [&](int px, int py) {
+    if (py < 0 || py >= 16 || px < 0 || px >= static_cast<int>(title.size()) * 8) return false;
+    const uint8_t row = platform::kRomFont8x16[static_cast<uint8_t>(title[px / 8]) * 16 + py];
+    return (row & (0x80 >> (px % 8))) != 0;
+  };
+  if (ink(x - 30, y - 50)) return 2;
+  if (ink(x - 31, y - 51)) return 1;
+  return 0;
+}
+
+TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
+  ScratchDir dir;
+  dir.Write("s.vsc", "screenshot shot.png\nkey Alt+X\n");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto img = platform::host::ReadPng((dir / "shot.png").string());
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width, 640);
+  ASSERT_EQ(img->height, 480);
+  // The cursor starts at (maxX / 2, maxY / 2), drawn with the arrow's masks.
+  const auto& arrow = views::ArrowCursor();
+  auto cursorAt = [&](int x, int y, uint32_t under) -> std::optional<uint32_t> {
+    const int col = x - 319 + arrow.hotX, row = y - 239 + arrow.hotY;
+    if (col < 0 || col >= 16 || row < 0 || row >= 16) return std::nullopt;
+    const uint16_t bit = static_cast<uint16_t>(0x8000 >> col);
+    const bool screen = arrow.screenMask[row] & bit, cursor = arrow.cursorMask[row] & bit;
+    if (screen && !cursor) return under;
+    if (!screen && !cursor) return kBlack;
+    if (!screen && cursor) return kWhite;
+    return 0x555555;  // light grey inverted is dark grey
+  };
+  int faces = 0, shadows = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const int t = TitleAt(x, y);
+      uint32_t expected = t == 2 ? kWhite : t == 1 ? kBlack : kGrey;
+      if (auto c = cursorAt(x, y, expected)) expected = *c;
+      faces += t == 2;
+      shadows += t == 1;
+      ASSERT_EQ(img->Pixel(x, y), expected) << "at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(faces, 100);
+  EXPECT_GT(shadows, 30);
+}
+
+TEST(Startup, ScriptEndingWithoutQuitStillEndsWithAltX) {
+  ScratchDir dir;
+  dir.Write("s.vsc", "move 10 10\nwait 5\n");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST(Startup, TooLittleExtendedMemoryRefusesToRunButEndsCleanly) {
+  for (const char* kb : {"0", "900"}) {
+    ScratchDir dir;
+    dir.Write("s.vsc", "screenshot never.png\nkey Alt+X\n");
+    const RunResult r = RunVeltrane(dir.Path(), {"--xms-kb", kb, "--script", "s.vsc"});
+    EXPECT_EQ(r.exitCode, 0) << kb << ": " << r.err;
+    EXPECT_EQ(r.out, "Found some error,perhaps XMS not enough.\n") << kb;
+    // The main loop never ran, so the script never took its screenshot.
+    EXPECT_FALSE(std::filesystem::exists(dir / "never.png")) << kb;
+  }
+}
+
+TEST(Startup, MissingFontFileStopsBeforeGraphics) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "home");
+  dir.Write("s.vsc", "key Alt+X\n");
+  const RunResult r = RunVeltrane(dir.Path(), {"--home", (dir / "home").string(), "--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "not find hzk16!\n");
+}
+
+TEST(Startup, BadCommandLineSaysWhyAndExitsWithTwo) {
+  ScratchDir dir;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"--xms-kb", "many"}, {"--scale"},
+        {"--script", "missing.vsc"}}) {
+    const RunResult r = RunVeltrane(dir.Path(), args);
+    EXPECT_EQ(r.exitCode, 2) << args[0];
+    EXPECT_NE(r.err.find("veltrane"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Startup, BadScriptLineIsReportedWithItsLineNumber) {
+  ScratchDir dir;
+  dir.Write("s.vsc", "key Alt+X\nfrobnicate 3\n");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("s.vsc:2"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

@@ -86,19 +86,32 @@ void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
   if (machine.video.Graphics() != shown_) Show(machine.video.Graphics());
   uint32_t now = SDL_GetTicks();
   SDL_Event event;
-  if (quietPolls > kIdlePolls) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitBudget(now)))) Handle(event, machine);
+  if (quietPolls > kIdlePolls && backlog_.empty()) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitBudget(now)))) backlog_.push_back(event);
     now = SDL_GetTicks();
     lastPumpMs_ = now - 1;
   }
   // A busy program polls far more often than events can come.
   if (now != lastPumpMs_) {
     lastPumpMs_ = now;
-    while (SDL_PollEvent(&event)) Handle(event, machine);
+    while (SDL_PollEvent(&event)) backlog_.push_back(event);
   }
+  Drain(machine, now);
   UpdateShiftState(machine);
   Repeat(machine, now);
   Present(machine, now);
+}
+
+void SdlHost::Drain(Machine& machine, uint32_t now) {
+  while (!backlog_.empty()) {
+    if (awaitingMouseRead_) {
+      if (machine.mouse.Reads() == readsAtButton_ && now - buttonAtMs_ < kButtonHoldMs) return;
+      awaitingMouseRead_ = false;
+    }
+    const SDL_Event event = backlog_.front();
+    backlog_.pop_front();
+    Handle(event, machine, now);
+  }
 }
 
 void SdlHost::TextModeChanged(Machine& /*machine*/, bool textMode) { Show(!textMode); }
@@ -109,7 +122,7 @@ uint32_t SdlHost::WaitBudget(uint32_t now) const {
   return budget;
 }
 
-void SdlHost::Handle(const SDL_Event& event, Machine& machine) {
+void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
   switch (event.type) {
     case SDL_QUIT:
       // Closing the window asks the program to quit, as Alt+X does; it may
@@ -133,9 +146,15 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine) {
       if (event.button.button == SDL_BUTTON_RIGHT) bit = 0x02;
       if (!bit) break;
       MouseAt(event.button.x, event.button.y, machine);
-      uint16_t buttons = machine.mouse.Peek().buttons;
-      buttons = event.type == SDL_MOUSEBUTTONDOWN ? (buttons | bit) : (buttons & ~bit);
-      machine.mouse.HostButtons(buttons);
+      const uint16_t before = machine.mouse.Peek().buttons;
+      const uint16_t after = static_cast<uint16_t>(
+          event.type == SDL_MOUSEBUTTONDOWN ? (before | bit) : (before & ~bit));
+      if (after == before) break;
+      machine.mouse.HostButtons(after);
+      machine.NoteActivity();
+      awaitingMouseRead_ = true;
+      readsAtButton_ = machine.mouse.Reads();
+      buttonAtMs_ = now;
       break;
     }
     case SDL_WINDOWEVENT:

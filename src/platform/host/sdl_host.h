@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,10 @@ class SdlHost final : public Host {
   // events, so an idle program leaves the processor alone.
   static constexpr unsigned kIdlePolls = 200;
   static constexpr uint32_t kIdleWaitMs = 10;
+  // After a button change the events behind it wait until the program has
+  // read the mouse, so a quick click is never folded into no change; at most
+  // this long, for a program that is not reading the mouse.
+  static constexpr uint32_t kButtonHoldMs = 50;
 
   // Throws std::runtime_error when no display can be opened.
   SdlHost(int scale, bool fullscreen);
@@ -45,7 +50,8 @@ class SdlHost final : public Host {
     bool Same(const CursorSnapshot& o) const;
   };
 
-  void Handle(const SDL_Event& event, Machine& machine);
+  void Drain(Machine& machine, uint32_t now);
+  void Handle(const SDL_Event& event, Machine& machine, uint32_t now);
   void KeyDown(const SDL_Event& event, Machine& machine);
   void MouseAt(int x, int y, Machine& machine);
   void UpdateShiftState(Machine& machine);
@@ -67,6 +73,10 @@ class SdlHost final : public Host {
   uint64_t presents_ = 0;
   uint32_t lastPumpMs_ = 0;
   uint8_t scrollLock_ = 0;
+  std::deque<SDL_Event> backlog_;
+  bool awaitingMouseRead_ = false;
+  uint64_t readsAtButton_ = 0;
+  uint32_t buttonAtMs_ = 0;
 
   // Held-key repeat, done here at the rate the program set: the host's own
   // repeat events are ignored.

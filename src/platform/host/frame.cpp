@@ -53,8 +53,8 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(),
-                                         image.width * 3, nullptr);
+  const int ok =
+      png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), image.width * 3, nullptr);
   if (!ok && error) *error = png.message;
   png_image_free(&png);
   return ok != 0;

@@ -140,8 +140,7 @@ bool HeadlessHost::TakenUp(Machine& machine) {
     case Await::kMouse:
       // Twice, so that the read in which the program's event reader saw the
       // change is over and the program is back for more.
-      return machine.mouse.Reads() >= readsAtChange_ + 2 ||
-             pollsSinceRead_ >= kMouseIgnoredPolls;
+      return machine.mouse.Reads() >= readsAtChange_ + 2 || pollsSinceRead_ >= kMouseIgnoredPolls;
     case Await::kWait:
       if (waitLeft_ == 0) return true;
       if (VirtualClock* clock = machine.Virtual()) clock->Advance(1);

@@ -237,8 +237,8 @@ struct ModifierName {
 // "Shift" is the right Shift key, so that a Ctrl+Shift chord in a script is
 // never taken for the input bar's Ctrl + left Shift switch.
 constexpr std::array kModifierNames = {
-    ModifierName{"Ctrl", shift::kCtrl},          ModifierName{"Alt", shift::kAlt},
-    ModifierName{"Shift", shift::kRightShift},   ModifierName{"RShift", shift::kRightShift},
+    ModifierName{"Ctrl", shift::kCtrl},        ModifierName{"Alt", shift::kAlt},
+    ModifierName{"Shift", shift::kRightShift}, ModifierName{"RShift", shift::kRightShift},
     ModifierName{"LShift", shift::kLeftShift},
 };
 

@@ -11,6 +11,7 @@
 
 namespace veltrane::platform::host {
 
+// clang-format off
 enum class Key : uint8_t {
   kNone,
   // Letters and digits of the main block.
@@ -33,6 +34,7 @@ enum class Key : uint8_t {
   kKpPeriod, kKpPlus, kKpMinus, kKpMultiply, kKpDivide, kKpEnter,
   kPause, kScrollLock,
 };
+// clang-format on
 
 // Held modifiers, in the layout of the BIOS shift-state byte (right Shift,
 // left Shift, Ctrl, Alt, Caps Lock), so a host can copy them there.

@@ -100,8 +100,7 @@ long Number(const Token& t, std::string_view what, long min, long max) {
 }
 
 void ExpectCount(const std::vector<Token>& args, size_t min, size_t max, std::string_view usage) {
-  if (args.size() < min || args.size() > max)
-    throw LineError{"usage: " + std::string(usage)};
+  if (args.size() < min || args.size() > max) throw LineError{"usage: " + std::string(usage)};
 }
 
 void Position(const std::vector<Token>& args, size_t at, int& x, int& y) {

@@ -8,57 +8,81 @@ namespace {
 
 Key Offset(Key first, int n) { return static_cast<Key>(static_cast<int>(first) + n); }
 
-// Keys that carry no character, by keycode.
+struct Named {
+  SDL_Keycode code;
+  Key key;
+};
+
+// Keys that carry no character, by keycode. The cursor block gives the codes
+// the program compares with (the keyboard service folds the grey keys' 0xE0
+// into them).
+constexpr Named kNamed[] = {
+    {SDLK_RETURN, Key::kEnter},
+    {SDLK_ESCAPE, Key::kEsc},
+    {SDLK_BACKSPACE, Key::kBackspace},
+    {SDLK_TAB, Key::kTab},
+    {SDLK_F1, Key::kF1},
+    {SDLK_F2, Key::kF2},
+    {SDLK_F3, Key::kF3},
+    {SDLK_F4, Key::kF4},
+    {SDLK_F5, Key::kF5},
+    {SDLK_F6, Key::kF6},
+    {SDLK_F7, Key::kF7},
+    {SDLK_F8, Key::kF8},
+    {SDLK_F9, Key::kF9},
+    {SDLK_F10, Key::kF10},
+    {SDLK_F11, Key::kF11},
+    {SDLK_F12, Key::kF12},
+    {SDLK_UP, Key::kUp},
+    {SDLK_DOWN, Key::kDown},
+    {SDLK_LEFT, Key::kLeft},
+    {SDLK_RIGHT, Key::kRight},
+    {SDLK_HOME, Key::kHome},
+    {SDLK_END, Key::kEnd},
+    {SDLK_PAGEUP, Key::kPgUp},
+    {SDLK_PAGEDOWN, Key::kPgDn},
+    {SDLK_INSERT, Key::kIns},
+    {SDLK_DELETE, Key::kDel},
+    {SDLK_KP_PLUS, Key::kKpPlus},
+    {SDLK_KP_MINUS, Key::kKpMinus},
+    {SDLK_KP_MULTIPLY, Key::kKpMultiply},
+    {SDLK_KP_DIVIDE, Key::kKpDivide},
+    {SDLK_KP_ENTER, Key::kKpEnter},
+    {SDLK_PAUSE, Key::kPause},
+    {SDLK_SCROLLLOCK, Key::kScrollLock},
+};
+
+// Keypad keys: digits with Num Lock on, cursor keys with it off (the centre
+// key then gives nothing).
+struct Pad {
+  SDL_Keycode code;
+  Key digit;
+  Key cursor;
+};
+constexpr Pad kPad[] = {
+    {SDLK_KP_0, Key::kKp0, Key::kIns},
+    {SDLK_KP_1, Key::kKp1, Key::kEnd},
+    {SDLK_KP_2, Key::kKp2, Key::kDown},
+    {SDLK_KP_3, Key::kKp3, Key::kPgDn},
+    {SDLK_KP_4, Key::kKp4, Key::kLeft},
+    {SDLK_KP_5, Key::kKp5, Key::kNone},
+    {SDLK_KP_6, Key::kKp6, Key::kRight},
+    {SDLK_KP_7, Key::kKp7, Key::kHome},
+    {SDLK_KP_8, Key::kKp8, Key::kUp},
+    {SDLK_KP_9, Key::kKp9, Key::kPgUp},
+    {SDLK_KP_PERIOD, Key::kKpPeriod, Key::kDel},
+};
+
 std::optional<Key> NamedKey(SDL_Keycode code, bool numLock) {
-  switch (code) {
-    case SDLK_RETURN: return Key::kEnter;
-    case SDLK_ESCAPE: return Key::kEsc;
-    case SDLK_BACKSPACE: return Key::kBackspace;
-    case SDLK_TAB: return Key::kTab;
-    case SDLK_F1: return Key::kF1;
-    case SDLK_F2: return Key::kF2;
-    case SDLK_F3: return Key::kF3;
-    case SDLK_F4: return Key::kF4;
-    case SDLK_F5: return Key::kF5;
-    case SDLK_F6: return Key::kF6;
-    case SDLK_F7: return Key::kF7;
-    case SDLK_F8: return Key::kF8;
-    case SDLK_F9: return Key::kF9;
-    case SDLK_F10: return Key::kF10;
-    case SDLK_F11: return Key::kF11;
-    case SDLK_F12: return Key::kF12;
-    // The cursor block gives the codes the program compares with (the
-    // keyboard service folds the grey keys' 0xE0 into them).
-    case SDLK_UP: return Key::kUp;
-    case SDLK_DOWN: return Key::kDown;
-    case SDLK_LEFT: return Key::kLeft;
-    case SDLK_RIGHT: return Key::kRight;
-    case SDLK_HOME: return Key::kHome;
-    case SDLK_END: return Key::kEnd;
-    case SDLK_PAGEUP: return Key::kPgUp;
-    case SDLK_PAGEDOWN: return Key::kPgDn;
-    case SDLK_INSERT: return Key::kIns;
-    case SDLK_DELETE: return Key::kDel;
-    case SDLK_KP_0: return numLock ? Key::kKp0 : Key::kIns;
-    case SDLK_KP_1: return numLock ? Key::kKp1 : Key::kEnd;
-    case SDLK_KP_2: return numLock ? Key::kKp2 : Key::kDown;
-    case SDLK_KP_3: return numLock ? Key::kKp3 : Key::kPgDn;
-    case SDLK_KP_4: return numLock ? Key::kKp4 : Key::kLeft;
-    case SDLK_KP_5: return numLock ? std::optional<Key>(Key::kKp5) : std::nullopt;
-    case SDLK_KP_6: return numLock ? Key::kKp6 : Key::kRight;
-    case SDLK_KP_7: return numLock ? Key::kKp7 : Key::kHome;
-    case SDLK_KP_8: return numLock ? Key::kKp8 : Key::kUp;
-    case SDLK_KP_9: return numLock ? Key::kKp9 : Key::kPgUp;
-    case SDLK_KP_PERIOD: return numLock ? Key::kKpPeriod : Key::kDel;
-    case SDLK_KP_PLUS: return Key::kKpPlus;
-    case SDLK_KP_MINUS: return Key::kKpMinus;
-    case SDLK_KP_MULTIPLY: return Key::kKpMultiply;
-    case SDLK_KP_DIVIDE: return Key::kKpDivide;
-    case SDLK_KP_ENTER: return Key::kKpEnter;
-    case SDLK_PAUSE: return Key::kPause;
-    case SDLK_SCROLLLOCK: return Key::kScrollLock;
-    default: return std::nullopt;
+  for (const Named& n : kNamed)
+    if (n.code == code) return n.key;
+  for (const Pad& p : kPad) {
+    if (p.code != code) continue;
+    const Key key = numLock ? p.digit : p.cursor;
+    if (key == Key::kNone) return std::nullopt;
+    return key;
   }
+  return std::nullopt;
 }
 
 // A key whose host character has no code here (a letter with an accent, a
@@ -67,23 +91,29 @@ std::optional<Key> KeyAtPlace(SDL_Scancode sc) {
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return Offset(Key::kA, sc - SDL_SCANCODE_A);
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
     return Offset(Key::kDigit1, sc - SDL_SCANCODE_1);
-  switch (sc) {
-    case SDL_SCANCODE_0: return Key::kDigit0;
-    case SDL_SCANCODE_MINUS: return Key::kMinus;
-    case SDL_SCANCODE_EQUALS: return Key::kEquals;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::kLeftBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::kRightBracket;
-    case SDL_SCANCODE_BACKSLASH: return Key::kBackslash;
-    case SDL_SCANCODE_NONUSHASH: return Key::kBackslash;
-    case SDL_SCANCODE_SEMICOLON: return Key::kSemicolon;
-    case SDL_SCANCODE_APOSTROPHE: return Key::kQuote;
-    case SDL_SCANCODE_GRAVE: return Key::kBackquote;
-    case SDL_SCANCODE_COMMA: return Key::kComma;
-    case SDL_SCANCODE_PERIOD: return Key::kPeriod;
-    case SDL_SCANCODE_SLASH: return Key::kSlash;
-    case SDL_SCANCODE_SPACE: return Key::kSpace;
-    default: return std::nullopt;
-  }
+  struct Place {
+    SDL_Scancode scancode;
+    Key key;
+  };
+  static constexpr Place kPlaces[] = {
+      {SDL_SCANCODE_0, Key::kDigit0},
+      {SDL_SCANCODE_MINUS, Key::kMinus},
+      {SDL_SCANCODE_EQUALS, Key::kEquals},
+      {SDL_SCANCODE_LEFTBRACKET, Key::kLeftBracket},
+      {SDL_SCANCODE_RIGHTBRACKET, Key::kRightBracket},
+      {SDL_SCANCODE_BACKSLASH, Key::kBackslash},
+      {SDL_SCANCODE_NONUSHASH, Key::kBackslash},
+      {SDL_SCANCODE_SEMICOLON, Key::kSemicolon},
+      {SDL_SCANCODE_APOSTROPHE, Key::kQuote},
+      {SDL_SCANCODE_GRAVE, Key::kBackquote},
+      {SDL_SCANCODE_COMMA, Key::kComma},
+      {SDL_SCANCODE_PERIOD, Key::kPeriod},
+      {SDL_SCANCODE_SLASH, Key::kSlash},
+      {SDL_SCANCODE_SPACE, Key::kSpace},
+  };
+  for (const Place& p : kPlaces)
+    if (p.scancode == sc) return p.key;
+  return std::nullopt;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "platform/host/headless_host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/host/frame.h"
 #include "platform/host/host_factory.h"
@@ -122,9 +122,8 @@ TEST_F(HeadlessFixture, EachMouseChangeIsReadTwiceBeforeTheNext) {
   Start("move 10 20\npress\nup\npress right\nup right");
   std::vector<MouseState> reads;
   for (int i = 0; i < 10; ++i) reads.push_back(machine_.mouse.Read());
-  const std::vector<Seen> want = {{10, 20, 0}, {10, 20, 0}, {10, 20, 1}, {10, 20, 1},
-                                  {10, 20, 0}, {10, 20, 0}, {10, 20, 2}, {10, 20, 2},
-                                  {10, 20, 0}, {10, 20, 0}};
+  const std::vector<Seen> want = {{10, 20, 0}, {10, 20, 0}, {10, 20, 1}, {10, 20, 1}, {10, 20, 0},
+                                  {10, 20, 0}, {10, 20, 2}, {10, 20, 2}, {10, 20, 0}, {10, 20, 0}};
   ExpectStates(reads, want);
 }
 
@@ -144,8 +143,8 @@ TEST_F(HeadlessFixture, ClickAndDoubleClickPressAtTheirPlace) {
 
 TEST_F(HeadlessFixture, DragMovesInStepsWithTheButtonDown) {
   Start("drag 0 5 20 5");
-  ExpectStates(DistinctReads(30), {{0, 5, 0}, {0, 5, 1}, {6, 5, 1}, {13, 5, 1}, {20, 5, 1},
-                                   {20, 5, 0}});
+  ExpectStates(DistinctReads(30),
+               {{0, 5, 0}, {0, 5, 1}, {6, 5, 1}, {13, 5, 1}, {20, 5, 1}, {20, 5, 0}});
 }
 
 TEST_F(HeadlessFixture, AMouseChangeTheProgramDoesNotReadStopsHoldingUpTheScript) {
@@ -274,15 +273,12 @@ TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenEndsTheRun) {
   Start("screenshot " + (dir_ / "missing" / "x.png").string());
   testing::internal::CaptureStderr();
   EXPECT_THROW(machine_.Poll(), ProgramExit);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("t.vs:1: cannot write"),
-            std::string::npos);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("t.vs:1: cannot write"), std::string::npos);
 }
 
 TEST(HostFactoryTest, ABadScriptIsRefusedWithCode2BeforeAnythingRuns) {
   const fs::path file = fs::temp_directory_path() / ("veltrane_bad_" + std::to_string(getpid()));
-  {
-    std::ofstream(file) << "key Enter\nkey Nonsense\n";
-  }
+  { std::ofstream(file) << "key Enter\nkey Nonsense\n"; }
   HostOptions options;
   options.headless = true;
   options.script = file.string();

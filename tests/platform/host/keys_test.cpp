@@ -30,11 +30,10 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Up", 0x4800}, CodeCase{"Down", 0x5000}, CodeCase{"Left", 0x4B00},
         CodeCase{"Right", 0x4D00}, CodeCase{"Home", 0x4700}, CodeCase{"End", 0x4F00},
         CodeCase{"PgUp", 0x4900}, CodeCase{"PgDn", 0x5100}, CodeCase{"Shift+Down", 0x5000},
-        CodeCase{"Ctrl+Home", 0x7700}, CodeCase{"Ctrl+End", 0x7500},
-        CodeCase{"Ctrl+PgUp", 0x8400}, CodeCase{"Ctrl+PgDn", 0x7600},
-        CodeCase{"Ctrl+Left", 0x7300}, CodeCase{"Ctrl+Right", 0x7400},
-        CodeCase{"Ins", 0x5200}, CodeCase{"Del", 0x5300}, CodeCase{"Shift+Ins", 0x5200},
-        CodeCase{"Shift+Del", 0x5300}, CodeCase{"Ctrl+Ins", 0x9200},
+        CodeCase{"Ctrl+Home", 0x7700}, CodeCase{"Ctrl+End", 0x7500}, CodeCase{"Ctrl+PgUp", 0x8400},
+        CodeCase{"Ctrl+PgDn", 0x7600}, CodeCase{"Ctrl+Left", 0x7300},
+        CodeCase{"Ctrl+Right", 0x7400}, CodeCase{"Ins", 0x5200}, CodeCase{"Del", 0x5300},
+        CodeCase{"Shift+Ins", 0x5200}, CodeCase{"Shift+Del", 0x5300}, CodeCase{"Ctrl+Ins", 0x9200},
         CodeCase{"Ctrl+Del", 0x9300},
         // The grey block keeps 0xE0 in the character byte.
         CodeCase{"Grey-Ins", 0x52E0}, CodeCase{"Grey-Del", 0x53E0},
@@ -46,12 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"F1", 0x3B00}, CodeCase{"F2", 0x3C00}, CodeCase{"F3", 0x3D00},
         CodeCase{"F4", 0x3E00}, CodeCase{"F5", 0x3F00}, CodeCase{"F6", 0x4000},
         CodeCase{"F9", 0x4300}, CodeCase{"F10", 0x4400}, CodeCase{"Shift+F1", 0x5400},
-        CodeCase{"Shift+F6", 0x5900}, CodeCase{"Shift+F10", 0x5D00},
-        CodeCase{"Ctrl+F1", 0x5E00}, CodeCase{"Ctrl+F4", 0x6100}, CodeCase{"Ctrl+F5", 0x6200},
-        CodeCase{"Ctrl+F6", 0x6300}, CodeCase{"Ctrl+F9", 0x6600},
-        CodeCase{"Ctrl+F10", 0x6700}, CodeCase{"Alt+F1", 0x6800}, CodeCase{"Alt+F2", 0x6900},
-        CodeCase{"Alt+F3", 0x6A00}, CodeCase{"Alt+F4", 0x6B00}, CodeCase{"Alt+F5", 0x6C00},
-        CodeCase{"Alt+F6", 0x6D00}, CodeCase{"Alt+F7", 0x6E00},
+        CodeCase{"Shift+F6", 0x5900}, CodeCase{"Shift+F10", 0x5D00}, CodeCase{"Ctrl+F1", 0x5E00},
+        CodeCase{"Ctrl+F4", 0x6100}, CodeCase{"Ctrl+F5", 0x6200}, CodeCase{"Ctrl+F6", 0x6300},
+        CodeCase{"Ctrl+F9", 0x6600}, CodeCase{"Ctrl+F10", 0x6700}, CodeCase{"Alt+F1", 0x6800},
+        CodeCase{"Alt+F2", 0x6900}, CodeCase{"Alt+F3", 0x6A00}, CodeCase{"Alt+F4", 0x6B00},
+        CodeCase{"Alt+F5", 0x6C00}, CodeCase{"Alt+F6", 0x6D00}, CodeCase{"Alt+F7", 0x6E00},
         CodeCase{"Alt+F10", 0x7100}, CodeCase{"F11", 0x8500}, CodeCase{"F12", 0x8600},
         // Alt+letters: the scan codes of a US keyboard.
         CodeCase{"Alt+X", 0x2D00}, CodeCase{"Alt+F", 0x2100}, CodeCase{"Alt+E", 0x1200},
@@ -68,15 +66,15 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Ctrl+K", 0x250B}, CodeCase{"Ctrl+B", 0x3002}, CodeCase{"Ctrl+H", 0x2308},
         CodeCase{"Ctrl+C", 0x2E03}, CodeCase{"Ctrl+V", 0x2F16}, CodeCase{"Ctrl+Y", 0x1519},
         CodeCase{"Ctrl+A", 0x1E01}, CodeCase{"Ctrl+Z", 0x2C1A}, CodeCase{"Ctrl+Enter", 0x1C0A},
-        CodeCase{"Ctrl+Backspace", 0x0E7F}, CodeCase{"Ctrl+2", 0x0300},
-        CodeCase{"Ctrl+6", 0x071E}, CodeCase{"Ctrl+[", 0x1A1B},
+        CodeCase{"Ctrl+Backspace", 0x0E7F}, CodeCase{"Ctrl+2", 0x0300}, CodeCase{"Ctrl+6", 0x071E},
+        CodeCase{"Ctrl+[", 0x1A1B},
         // Characters, unshifted and shifted.
         CodeCase{"a", 0x1E61}, CodeCase{"A", 0x1E61}, CodeCase{"Shift+A", 0x1E41},
         CodeCase{"LShift+Z", 0x2C5A}, CodeCase{"1", 0x0231}, CodeCase{"Shift+1", 0x0221},
         CodeCase{"Shift+2", 0x0340}, CodeCase{"-", 0x0C2D}, CodeCase{"=", 0x0D3D},
         CodeCase{";", 0x273B}, CodeCase{"Shift+;", 0x273A}, CodeCase{"'", 0x2827},
-        CodeCase{"`", 0x2960}, CodeCase{"\\", 0x2B5C}, CodeCase{",", 0x332C},
-        CodeCase{".", 0x342E}, CodeCase{"/", 0x352F}, CodeCase{"Shift+/", 0x353F},
+        CodeCase{"`", 0x2960}, CodeCase{"\\", 0x2B5C}, CodeCase{",", 0x332C}, CodeCase{".", 0x342E},
+        CodeCase{"/", 0x352F}, CodeCase{"Shift+/", 0x353F},
         // Alt beats Ctrl beats Shift.
         CodeCase{"Ctrl+Alt+X", 0x2D00}, CodeCase{"Ctrl+Shift+F6", 0x6300},
         CodeCase{"Shift+Alt+F3", 0x6A00}, CodeCase{"Ctrl+Shift+K", 0x250B},
@@ -86,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"Kp+", 0x4E2B}, CodeCase{"Kp-", 0x4A2D}, CodeCase{"Kp*", 0x372A},
         CodeCase{"Kp/", 0x352F}, CodeCase{"KpEnter", 0x1C0D},
         // Combinations the keyboard drops.
-        CodeCase{"Ctrl+1", 0}, CodeCase{"Ctrl+;", 0}, CodeCase{"Alt+Kp5", 0},
-        CodeCase{"Pause", 0}, CodeCase{"ScrollLock", 0}, CodeCase{"Ctrl+Pause", 0}));
+        CodeCase{"Ctrl+1", 0}, CodeCase{"Ctrl+;", 0}, CodeCase{"Alt+Kp5", 0}, CodeCase{"Pause", 0},
+        CodeCase{"ScrollLock", 0}, CodeCase{"Ctrl+Pause", 0}));
 
 TEST(KeysTest, CapsLockTurnsTheCaseOfLettersOnly) {
   const Modifiers caps{shift::kCapsLock};

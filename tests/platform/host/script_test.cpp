@@ -156,18 +156,14 @@ TEST(ScriptParseTest, LoadsAFileAndReportsAMissingOne) {
   const auto dir = std::filesystem::temp_directory_path() / "veltrane_script_test";
   std::filesystem::create_directories(dir);
   const auto path = (dir / "s.vs").string();
-  {
-    std::ofstream(path) << "key F3\nbogus\n";
-  }
+  { std::ofstream(path) << "key F3\nbogus\n"; }
   try {
     LoadScript(path);
     ADD_FAILURE() << "bad script accepted";
   } catch (const ScriptError& e) {
     EXPECT_EQ(std::string(e.what()), path + ":2: unknown command 'bogus'");
   }
-  {
-    std::ofstream(path) << "key F3\n";
-  }
+  { std::ofstream(path) << "key F3\n"; }
   EXPECT_EQ(LoadScript(path).commands.size(), 1u);
   std::filesystem::remove_all(dir);
   EXPECT_THROW(LoadScript(path), ScriptError);

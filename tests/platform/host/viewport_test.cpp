@@ -14,10 +14,9 @@ TEST(ViewportTest, LargestWholeScaleCentred) {
       {1280, 960, {0, 0, 1280, 960}},      // the window at scale 2
       {1920, 1080, {320, 60, 1280, 960}},  // full HD: scale 2, bars all round
       {2560, 1440, {320, 0, 1920, 1440}},  // scale 3
-      {640, 480, {0, 0, 640, 480}},
-      {1279, 959, {319, 239, 640, 480}},  // just short of 2
-      {320, 480, {0, 120, 320, 240}},     // too small: shrunk to fit the width
-      {640, 240, {160, 0, 320, 240}},     // too small: shrunk to fit the height
+      {640, 480, {0, 0, 640, 480}},       {1279, 959, {319, 239, 640, 480}},  // just short of 2
+      {320, 480, {0, 120, 320, 240}},  // too small: shrunk to fit the width
+      {640, 240, {160, 0, 320, 240}},  // too small: shrunk to fit the height
   };
   for (const Case& c : cases) EXPECT_EQ(FitFrame(c.w, c.h), c.want) << c.w << "x" << c.h;
 }

@@ -1,0 +1,67 @@
+// A ring of member views with a current member. The ring order decides the
+// drawing order (what lies on top), the order in which members see events,
+// and which one is the current window. A group owns its members.
+#pragma once
+
+#include "views/view.h"
+
+namespace veltrane::views {
+
+class Group : public View {
+ public:
+  struct Node {
+    Node* prev = nullptr;
+    Node* next = nullptr;
+    View* view = nullptr;
+  };
+
+  Group();
+  ~Group() override;  // Clear
+
+  void Reserved() override;
+  void QueryClose() override;
+  void HandleEvent(Event& e) override;  // routing inside a window
+  void AfterInsert() override;
+  void Draw() override;  // the current member
+  void MoveTo(int dx, int dy) override;  // moves every member by (dx, dy)
+  void GrowBy(int dx, int dy) override;
+  void SaveData() override;
+  void Idle() override;
+  virtual void RouteEvent(Event& e);  // routing on the desktop
+  virtual void ExecView(View* view, Event& e);
+
+  // Takes ownership; a view whose IsValid is false is disposed instead.
+  void Insert(View* view);
+  void InsertAndShow(View* view);
+  void Delete(View* view);
+  void DeleteCurrent();
+  void Clear();
+  int WindowCount() const;
+  bool HasWindows() const { return WindowCount() > 0; }
+  View* Current() const { return current ? current->view : nullptr; }
+  void SetCurrent(View* view);
+  void Select(View* view);
+  void SelectByIndex(int n);
+  void NextMember();
+  void PrevMember();
+  // Next/PrevMember repeated while the member is not focusable; stops when
+  // it comes round to where it started.
+  void NextFocusable();
+  void PrevFocusable();
+  void DrawMembers();
+  void DrawAll();
+  void CloseAll();
+  void CloseCurrent();
+  bool Contains(const View* view) const { return Find(view) != nullptr; }
+
+  Node* first = nullptr;
+  Node* last = nullptr;
+  Node* current = nullptr;
+
+ private:
+  Node* Find(const View* view) const;
+  Node* After(Node* n) const { return n->next ? n->next : first; }
+  Node* Before(Node* n) const { return n->prev ? n->prev : last; }
+};
+
+}  // namespace veltrane::views

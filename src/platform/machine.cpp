@@ -60,10 +60,15 @@ bool Machine::HasCurrent() { return current != nullptr; }
 
 void Machine::Poll() {
   if (!host_ || polling_) return;
-  polling_ = true;  // a host that reads devices itself must not recurse
+  // A host that reads devices itself must not recurse; a host that throws
+  // (a script ending the run) must not leave the machine stuck.
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{polling_};
+  polling_ = true;
   ++quietPolls_;
   host_->Poll(*this, quietPolls_);
-  polling_ = false;
 }
 
 void Machine::CtrlBreak() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "platform/machine.h"
 
@@ -39,6 +41,18 @@ TEST_F(SdlHostSmokeTest, ShowsOnlyGraphicsAndPresentsOnlyChanges) {
   host.TextModeChanged(machine, true);
   EXPECT_FALSE(host.WindowShown());
   machine.SetHost(nullptr);
+}
+
+TEST(SdlHostTest, NoDisplayIsAnErrorWithSdlsMessage) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  try {
+    SdlHost host(2, false);
+    ADD_FAILURE() << "opened a window without a display";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open a display: "), std::string::npos) << e.what();
+    EXPECT_GT(std::string(e.what()).size(), std::string("cannot open a display: ").size());
+  }
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// How every dialog of the system is built, run and ended, in one place so
+// that each dialog only says what is its own: a window over (0, 0, w, h)
+// with the save-under flag, controls inserted in Tab order at coordinates
+// relative to (0, 0), the first control made current, centred on the
+// screen, then run on the desktop (ExecView/ExecDialog) or, like the
+// message boxes, owned by the calling view for the length of its Execute.
+#pragma once
+
+#include <cstdint>
+
+#include "views/event.h"
+#include "views/group.h"
+#include "views/rect.h"
+#include "views/window.h"
+
+namespace veltrane::controls {
+
+// The BIOS key codes of the dialogs' standard buttons.
+namespace key {
+constexpr uint16_t kEnter = 0x1C0D;
+constexpr uint16_t kEsc = 0x011B;
+constexpr uint16_t kTab = 0x0F09;
+constexpr uint16_t kShiftTab = 0x0F00;
+constexpr uint16_t kF1 = 0x3B00;
+constexpr uint16_t kAltC = 0x2E00;
+constexpr uint16_t kAltN = 0x3100;
+constexpr uint16_t kAltO = 0x1800;
+constexpr uint16_t kAltY = 0x1500;
+}  // namespace key
+
+// The bounds a dialog of this size is built over.
+constexpr views::Rect DialogRect(int width, int height) {
+  return views::Rect{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+}
+
+// Moves the current member on `skips` times (from the last inserted control
+// one step wraps to the first; dialogs that open with a label pass 2), then
+// centres the dialog on the screen.
+void FinishDialog(views::Window& w, int skips = 1);
+
+// True when the command ends a modal loop (10 to 16, low byte only), and
+// when it makes the controls store their values (10 or 12).
+constexpr bool EndsDialog(uint16_t command) {
+  const int low = command & 0xFF;
+  return low >= 10 && low <= 16;
+}
+constexpr bool StoresData(uint16_t command) {
+  const int low = command & 0xFF;
+  return low == 10 || low == 12;
+}
+
+// The group a dialog run for `caller` fetches its events through: the
+// caller itself when it is a group, the group of a window, else the group
+// the caller belongs to (null for a caller that hangs nowhere, which then
+// reads the devices directly).
+views::Group* OwnerFor(views::View* caller);
+
+// Runs a dialog without inserting it anywhere: its owner becomes the
+// caller's group, it is drawn, its modal loop runs on `e` (the main loop's
+// shared record), it is disposed (which puts back the screen beneath it)
+// and the ending command, still in `e`, is returned. Takes ownership.
+uint16_t RunOwned(views::View* caller, views::Window* dialog, views::Event& e);
+
+}  // namespace veltrane::controls

@@ -13,6 +13,7 @@
 namespace veltrane::views {
 
 class Group;
+class Window;
 
 namespace opt {
 constexpr uint16_t kSystem = 0x0080;       // sees events first; never a window
@@ -58,6 +59,9 @@ class View {
   virtual void Execute(Event& /*e*/) {}
 
   bool Has(uint16_t option) const { return (options & option) != 0; }
+  // The window whose group holds this view (for a control, its dialog; for
+  // a window on the desktop, the App), or null when the view hangs nowhere.
+  Window* OwnerWindow() const;
 
   Group* owner = nullptr;
   Point origin;

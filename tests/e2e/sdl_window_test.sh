@@ -13,14 +13,17 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 cd "$work"
-DISPLAY=$display SDL_VIDEODRIVER=x11 "$binary" >"$work/out.log" 2>&1 &
+# In a sanitizer build the X and D-Bus client libraries that SDL loads report
+# leaks of their own at exit; ours are checked by every other test.
+DISPLAY=$display SDL_VIDEODRIVER=x11 ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$binary" >"$work/out.log" 2>&1 &
 pid=$!
 if ! DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Veltrane$' >"$work/win" 2>/dev/null; then
   echo "no Veltrane window appeared"; cat "$work/out.log"; kill $pid 2>/dev/null; exit 1
 fi
 win=$(head -n1 "$work/win")
 sleep 0.5
-DISPLAY=$display xdotool windowactivate --sync "$win" >/dev/null 2>&1 || DISPLAY=$display xdotool windowfocus "$win"
+DISPLAY=$display xdotool windowactivate --sync "$win" >/dev/null 2>&1 ||
+  DISPLAY=$display xdotool windowfocus "$win" >/dev/null 2>&1
 DISPLAY=$display xdotool key --window "$win" alt+x
 for _ in $(seq 100); do
   kill -0 $pid 2>/dev/null || break

@@ -12,6 +12,9 @@ struct CodeCase {
   uint16_t code;
 };
 
+// Readable test names: "Alt+X" shows as such in the test list.
+void PrintTo(const CodeCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyCodeTest : public testing::TestWithParam<CodeCase> {};
 
 TEST_P(KeyCodeTest, NameGivesBiosCode) {

@@ -1,0 +1,126 @@
+// A machine with graphics, font, mouse and event drivers for the controls'
+// tests, and a host that plays a script of input steps into it: each mouse
+// step is seen by exactly one mouse read, each key step is put into the
+// BIOS buffer once the previous key was taken. A step may carry a check
+// that runs when the program asks for the step, i.e. after the previous
+// step's event was handled.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "screen/drawing.h"
+#include "screen/glyph_store.h"
+#include "screen/graphics_kernel.h"
+#include "screen/xms.h"
+#include "views/event_readers.h"
+#include "views/mouse.h"
+
+namespace veltrane::controls::testing {
+
+struct Step {
+  enum Kind { kMouse, kKey } kind = kMouse;
+  int x = 0, y = 0;
+  uint16_t buttons = 0;
+  uint16_t key = 0;
+  std::function<void()> check;
+};
+
+inline Step Mouse(int x, int y, uint16_t buttons, std::function<void()> check = {}) {
+  return Step{Step::kMouse, x, y, buttons, 0, std::move(check)};
+}
+inline Step Key(uint16_t code, std::function<void()> check = {}) {
+  return Step{Step::kKey, 0, 0, 0, code, std::move(check)};
+}
+
+class ScriptHost : public platform::Host {
+ public:
+  void Play(std::vector<Step> steps) { steps_.assign(steps.begin(), steps.end()); }
+  bool Done() const { return steps_.empty(); }
+  // True when the program kept asking for input after the script ended; it
+  // was then released with the buttons up and Esc, so a test cannot hang.
+  bool overran = false;
+
+  void Poll(platform::Machine& m, unsigned /*quietPolls*/) override {
+    if (m.keyboard.Pending() != 0 || m.mouse.Reads() == readsAtStep_) return;
+    readsAtStep_ = m.mouse.Reads();
+    if (steps_.empty()) {
+      if (++idle_ > kIdleLimit && !overran) {
+        overran = true;
+        m.mouse.HostButtons(0);
+        m.keyboard.Press(0x011B);
+      }
+      return;
+    }
+    Step s = std::move(steps_.front());
+    steps_.pop_front();
+    if (s.check) s.check();
+    if (s.kind == Step::kMouse) {
+      m.mouse.HostMove(s.x, s.y);
+      m.mouse.HostButtons(s.buttons);
+    } else {
+      m.keyboard.Press(s.key);
+    }
+    m.NoteActivity();
+  }
+
+ private:
+  static constexpr int kIdleLimit = 10000;
+  std::deque<Step> steps_;
+  uint64_t readsAtStep_ = UINT64_MAX;
+  int idle_ = 0;
+};
+
+class ControlFixture : public ::testing::Test {
+ protected:
+  static platform::MachineConfig Config() {
+    platform::MachineConfig cfg;
+    cfg.virtualClock = true;
+    cfg.dos.homeDir = VELTRANE_BUILD_DIR;
+    cfg.dos.startDir = VELTRANE_BUILD_DIR;
+    return cfg;
+  }
+
+  ControlFixture() : machine_(Config()) {
+    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
+    screen::InitTextOutput();
+    EXPECT_TRUE(screen::OpenFontFile("Z:\\hzk16"));
+    screen::StartGraphics(9, 2);
+    screen::LoadFont();
+    views::MouseInit();
+    views::InitEventDrivers();
+    machine_.SetHost(&host_);
+  }
+  ~ControlFixture() override {
+    machine_.SetHost(nullptr);
+    views::DoneEventDrivers();
+    screen::FreeFont();
+    screen::XmsPresent = 0;
+  }
+
+  int At(int x, int y) const { return machine_.video.Pixel(x, y); }
+  std::vector<uint8_t> Snapshot() const {
+    std::vector<uint8_t> s;
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      s.insert(s.end(), machine_.video.Row(y), machine_.video.Row(y) + platform::Video::kWidth);
+    return s;
+  }
+  // Every pixel a different colour from its neighbours, so that anything
+  // put back one pixel off shows.
+  void Paint() {
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      for (int x = 0; x < platform::Video::kWidth; ++x)
+        machine_.video.PutPixel(x, y, static_cast<uint8_t>((x * 7 + y * 5) % 16));
+  }
+
+  platform::Machine machine_;
+  ScriptHost host_;
+};
+
+}  // namespace veltrane::controls::testing

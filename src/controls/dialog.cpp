@@ -19,6 +19,9 @@ uint16_t RunOwned(views::View* caller, views::Window* dialog, views::Event& e) {
   dialog->Draw();
   dialog->Execute(e);
   delete dialog;
+  // The record may name one of the dialog's controls, which are gone now;
+  // a caller's modal loop would otherwise follow that name to move focus.
+  e.infoPtr = nullptr;
   return e.command;
 }
 

@@ -58,7 +58,8 @@ views::Group* OwnerFor(views::View* caller);
 // Runs a dialog without inserting it anywhere: its owner becomes the
 // caller's group, it is drawn, its modal loop runs on `e` (the main loop's
 // shared record), it is disposed (which puts back the screen beneath it)
-// and the ending command, still in `e`, is returned. Takes ownership.
+// and the ending command, still in `e`, is returned (`infoPtr` is cleared:
+// it named a control of the disposed dialog). Takes ownership.
 uint16_t RunOwned(views::View* caller, views::Window* dialog, views::Event& e);
 
 }  // namespace veltrane::controls

@@ -50,7 +50,8 @@ MessageBox::Layout MessageBox::Split(const std::string& text, uint16_t flags) {
     }
   }
   for (int i = 0; i <= l.lastLine; ++i)
-    l.textWidth = std::max(l.textWidth, 8 * static_cast<int>(l.lines[static_cast<size_t>(i)].size()));
+    l.textWidth =
+        std::max(l.textWidth, 8 * static_cast<int>(l.lines[static_cast<size_t>(i)].size()));
   const bool withIcon = (flags & mb::kIconMask) != 0;
   l.width = std::max(kMinWidth, l.textWidth + 60 + (withIcon ? kIconColumn : 0));
   l.height = kLineHeight * l.lastLine + 100 - ((flags & mb::kButtonMask) == 0 ? 20 : 0);

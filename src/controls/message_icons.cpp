@@ -10,6 +10,7 @@ namespace {
 
 // '.' light grey 7 (the dialog face, so the icon sits flush on it),
 // 'B' light blue 9, 'W' white 15.
+// clang-format off
 constexpr std::array<std::string_view, kIconSize> kQuestionArt = {
     "................................",
     "...........BBBBBBBBBB...........",
@@ -79,6 +80,8 @@ constexpr std::array<std::string_view, kIconSize> kInformationArt = {
     "...........BBBBBBBBBB...........",
     "................................",
 };
+// clang-format on
+
 int ArtColour(const std::array<std::string_view, kIconSize>& art, int x, int y) {
   switch (art[static_cast<size_t>(y)][static_cast<size_t>(x)]) {
     case 'B':
@@ -104,7 +107,8 @@ std::vector<uint8_t> Encode(const std::array<std::string_view, kIconSize>& art) 
     for (int x = 0; x < kIconSize; ++x) {
       const int colour = ArtColour(art, x, y);
       for (int plane = 0; plane < kPlanes; ++plane)
-        if (colour & (1 << plane)) row[plane * kRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+        if (colour & (1 << plane))
+          row[plane * kRowBytes + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
   }
   return block;

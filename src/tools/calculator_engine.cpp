@@ -1,5 +1,6 @@
 #include "tools/calculator_engine.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>

@@ -107,9 +107,8 @@ void MenuBox::Draw() {
   HideMouse();
   // A second drawing while open must not save the box over what it hides.
   if (underImage == nullptr)
-    underImage =
-        screen::SaveRectToHeap(bounds.x1, bounds.y1, bounds.x2 + kShadow, bounds.y2 + kShadow,
-                               underSize);
+    underImage = screen::SaveRectToHeap(bounds.x1, bounds.y1, bounds.x2 + kShadow,
+                                        bounds.y2 + kShadow, underSize);
   const Rect& b = bounds;
   screen::GreyPanel(b.x1, b.y1, b.x2, b.y2, 1);
   screen::DropShadow(b.x1, b.y1, b.x2, b.y2, kShadow);
@@ -141,7 +140,8 @@ void MenuBox::Highlight() {
   kernel::SetWriteMode(kernel::kXorPut);
   kernel::SetColor(kHighlightColour);
   const int top = textY + kRowHeight * selected;
-  for (int y = top; y < top + kHighlightRows; ++y) kernel::Line(bounds.x1 + 10, y, bounds.x2 - 10, y);
+  for (int y = top; y < top + kHighlightRows; ++y)
+    kernel::Line(bounds.x1 + 10, y, bounds.x2 - 10, y);
   kernel::SetWriteMode(kernel::kCopyPut);
   if (hide) ShowMouse();
 }

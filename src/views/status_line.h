@@ -15,8 +15,8 @@
 namespace veltrane::views {
 
 namespace status_style {
-constexpr uint16_t kFrame = 1;       // raised frame, else a plain grey fill
-constexpr uint16_t kSaveUnder = 2;   // save the screen beneath before drawing
+constexpr uint16_t kFrame = 1;        // raised frame, else a plain grey fill
+constexpr uint16_t kSaveUnder = 2;    // save the screen beneath before drawing
 constexpr uint16_t kShowingFlag = 4;  // keep StatusShowing at 1 while showing
 }  // namespace status_style
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "screen/drawing.h"
 #include "views/group.h"
@@ -74,7 +75,20 @@ class Window : public View {
   uint8_t underInXms = 0;
   uint8_t modal = 0;
   std::string title;
+  // The window's members. The group reaches back through `group->window`,
+  // which stands for the group's owner: the group's GetEvent goes to this
+  // window, and a control finds its window with OwnerWindow().
   Group* group = nullptr;
+
+ private:
+  void DrawTitleText();
+  // The drag loop shared by DragMove and DragResize; `step` moves the
+  // outline by (dx, dy) and holds it inside the desk. False when cancelled.
+  bool RunDrag(bool byKeyboard, Event& e, Point start, void (Window::*step)(int, int));
+  void StepMoveRect(int dx, int dy);
+  void StepSizeRect(int dx, int dy);
+  // The modal loop's Tab: focus mark off, next focusable member, mark on.
+  void MoveFocus(bool forward);
 };
 
 }  // namespace veltrane::views

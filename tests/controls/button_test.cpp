@@ -34,8 +34,8 @@ class ButtonTest : public testing::ControlFixture {
   // The label's pixels (black text, red hot letter) inside the face.
   Ink LabelInk() const {
     Ink ink;
-    for (int y = kY1 + 3; y <= kY2 - 3; ++y)
-      for (int x = kX1 + 3; x <= kX2 - 3; ++x)
+    for (int y = kY1 + 1; y < kY2; ++y)
+      for (int x = kX1 + 1; x < kX2; ++x)
         if (At(x, y) == 0 || At(x, y) == 4) ink.insert({x, y, At(x, y)});
     return ink;
   }
@@ -74,11 +74,11 @@ TEST_F(ButtonTest, ConstructionKeepsSizeCutsLabelAndStartsUnfocused) {
 TEST_F(ButtonTest, RaisedLookHasOutlinesAndCentredLabelWithRedHotLetter) {
   button_.Draw();
   EXPECT_TRUE(LooksRaised());
-  EXPECT_EQ(At(kX1, kY1 + 10), 0);       // black outline
+  EXPECT_EQ(At(kX1, kY1 + 10), 0);  // black outline
   EXPECT_EQ(At(kX2, kY1 + 10), 0);
-  EXPECT_EQ(At(kX1 - 1, kY1 + 10), 7);   // grey outer outline
+  EXPECT_EQ(At(kX1 - 1, kY1 + 10), 7);  // grey outer outline
   EXPECT_EQ(At(kX2 + 1, kY2 + 1), 7);
-  EXPECT_EQ(At(kX1 - 2, kY1 + 10), 3);   // nothing beyond it
+  EXPECT_EQ(At(kX1 - 2, kY1 + 10), 3);  // nothing beyond it
 
   // Five cells shown ("确定" and the O): they start at x1 + 30 - 20 + 1.
   const int tx = kX1 + 11, ty = kY1 + 10 - 7;
@@ -101,8 +101,12 @@ TEST_F(ButtonTest, RaisedLookHasOutlinesAndCentredLabelWithRedHotLetter) {
 TEST_F(ButtonTest, FocusedButtonCarriesDoubleRedFrameAndToggleFocusRedraws) {
   button_.ToggleFocus();
   EXPECT_EQ(button_.focused, 1);
-  for (const auto& [x, y] : {std::pair{kX1, kY1 + 10}, {kX1 - 1, kY1 + 10}, {kX2, kY2}, {kX2 + 1, kY2 + 1},
-                             {kX1 + 20, kY1}, {kX1 + 20, kY1 - 1}})
+  for (const auto& [x, y] : {std::pair{kX1, kY1 + 10},
+                             {kX1 - 1, kY1 + 10},
+                             {kX2, kY2},
+                             {kX2 + 1, kY2 + 1},
+                             {kX1 + 20, kY1},
+                             {kX1 + 20, kY1 - 1}})
     EXPECT_EQ(At(x, y), 4) << x << "," << y;
   EXPECT_TRUE(LooksRaised());
 
@@ -162,15 +166,14 @@ TEST_P(ButtonKeyTest, HotKeyOrEnterPressesWithAFlash) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ButtonKeyTest,
-    ::testing::Values(KeyCase{"HotKey", key::kAltO, key::kAltO, true},
-                      KeyCase{"EnterAlways", key::kAltO, key::kEnter, true},
-                      KeyCase{"OtherHotKey", key::kAltO, key::kAltC, false},
-                      KeyCase{"NoHotKeyEnter", 0, key::kEnter, true},
-                      KeyCase{"NoHotKeyZeroCode", 0, 0x0000, false},
-                      KeyCase{"NoHotKeyLetter", 0, 0x1E61, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonKeyTest,
+                         ::testing::Values(KeyCase{"HotKey", key::kAltO, key::kAltO, true},
+                                           KeyCase{"EnterAlways", key::kAltO, key::kEnter, true},
+                                           KeyCase{"OtherHotKey", key::kAltO, key::kAltC, false},
+                                           KeyCase{"NoHotKeyEnter", 0, key::kEnter, true},
+                                           KeyCase{"NoHotKeyZeroCode", 0, 0x0000, false},
+                                           KeyCase{"NoHotKeyLetter", 0, 0x1E61, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(ButtonTest, ClickReleasedOnTheButtonSendsItsCommand) {
   button_.Draw();
@@ -191,9 +194,9 @@ TEST_F(ButtonTest, DraggingOffAndBackFollowsThePointerAndReleaseOutsideSendsNoth
   std::vector<std::string> looks;
   auto look = [&] { looks.push_back(LooksSunken() ? "sunken" : LooksRaised() ? "raised" : "?"); };
   host_.Play({Mouse(kInX, kInY, 0), Mouse(kInX, kInY, 1),
-              Mouse(kOutX, kOutY, 1, look),   // sees the press
-              Mouse(kInX, kInY, 1, look),     // sees the drag off
-              Mouse(kOutX, kOutY, 1, look),   // sees the drag back in
+              Mouse(kOutX, kOutY, 1, look),    // sees the press
+              Mouse(kInX, kInY, 1, look),      // sees the drag off
+              Mouse(kOutX, kOutY, 1, look),    // sees the drag back in
               Mouse(kOutX, kOutY, 0, look)});  // sees the second drag off
   views::Event e = NextPress();
   ASSERT_EQ(e.what, views::evt::kMouseDown);

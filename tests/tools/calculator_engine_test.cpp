@@ -30,7 +30,7 @@ TEST_P(CalcSequences, ShowsTheExpectedNumber) {
   EXPECT_EQ(PressKeys(GetParam().keys), GetParam().shown) << "keys: " << GetParam().keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calculator, CalcSequences,
+INSTANTIATE_TEST_SUITE_P(CalcEngine, CalcSequences,
                          ::testing::Values(
                              // Start-up and typing.
                              Case{"", "0"}, Case{"0007", "7"}, Case{"12.5", "12.5"},

@@ -1,0 +1,196 @@
+// A machine with graphics, mouse and event drivers for the view framework's
+// tests; a host that plays input steps into it (each mouse step is seen by
+// exactly one mouse read, each key step goes into the BIOS buffer once the
+// previous key was taken, and a step's check runs when the program asks for
+// that step, i.e. after the previous step's event was handled); and a probe
+// view that writes what the framework does to it into a log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "screen/drawing.h"
+#include "screen/glyph_store.h"
+#include "screen/graphics_kernel.h"
+#include "screen/xms.h"
+#include "views/event_readers.h"
+#include "views/mouse.h"
+#include "views/shared_state.h"
+#include "views/view.h"
+
+namespace veltrane::views::testing {
+
+struct Step {
+  enum Kind { kMouse, kKey } kind = kMouse;
+  int x = 0, y = 0;
+  uint16_t buttons = 0;
+  uint16_t key = 0;
+  std::function<void()> check;
+};
+
+inline Step Mouse(int x, int y, uint16_t buttons, std::function<void()> check = {}) {
+  return Step{Step::kMouse, x, y, buttons, 0, std::move(check)};
+}
+inline Step Key(uint16_t code, std::function<void()> check = {}) {
+  return Step{Step::kKey, 0, 0, 0, code, std::move(check)};
+}
+
+class StepHost : public platform::Host {
+ public:
+  void Play(std::vector<Step> steps) { steps_.assign(steps.begin(), steps.end()); }
+  bool Done() const { return steps_.empty(); }
+  // Set when the program kept asking after the steps ran out; it is then
+  // let go with the buttons up and Esc pressed, so that no test hangs.
+  bool overran = false;
+
+  void Poll(platform::Machine& m, unsigned /*quietPolls*/) override {
+    if (m.keyboard.Pending() != 0 || m.mouse.Reads() == readsAtStep_) return;
+    readsAtStep_ = m.mouse.Reads();
+    if (steps_.empty()) {
+      if (++idle_ > kIdleLimit && !overran) {
+        overran = true;
+        m.mouse.HostButtons(0);
+        m.keyboard.Press(0x011B);
+      }
+      return;
+    }
+    Step s = std::move(steps_.front());
+    steps_.pop_front();
+    if (s.check) s.check();
+    if (s.kind == Step::kMouse) {
+      m.mouse.HostMove(s.x, s.y);
+      m.mouse.HostButtons(s.buttons);
+    } else {
+      m.keyboard.Press(s.key);
+    }
+    m.NoteActivity();
+  }
+
+ private:
+  static constexpr int kIdleLimit = 5000;
+  std::deque<Step> steps_;
+  uint64_t readsAtStep_ = UINT64_MAX;
+  int idle_ = 0;
+};
+
+using Log = std::vector<std::string>;
+
+// Logs H (HandleEvent), D (Draw), A (AfterInsert), F (ToggleFocus),
+// Q (QueryClose), S (SaveData), I (Idle), X (Execute) and ~ (disposed),
+// each followed by the probe's name.
+class Probe : public View {
+ public:
+  Probe(std::string name, Log* log, Rect r = {}, uint16_t opts = 0) : name(std::move(name)), log(log) {
+    SetBounds(r);
+    options = opts;
+  }
+  ~Probe() override { Note("~"); }
+
+  void HandleEvent(Event& e) override {
+    Note("H");
+    if (claimClicks && e.what == evt::kMouseDown && RectContains(e.where, bounds)) ClearEvent(e);
+    if (e.what == evt::kKeyDown && keyToCommand != 0 && e.keyCode == keyToCommand) {
+      e.what = evt::kCommand;
+      e.command = command;
+      e.infoPtr = this;
+    }
+    if (onEvent) onEvent(e);
+  }
+  void Draw() override { Note("D"); }
+  void AfterInsert() override { Note("A"); }
+  void ToggleFocus() override {
+    focused ^= 1;
+    Note("F");
+  }
+  void QueryClose() override {
+    Note("Q");
+    if (vetoes > 0) {
+      --vetoes;
+      MayClose = 0;
+    }
+  }
+  void SaveData() override { Note("S"); }
+  void Idle() override { Note("I"); }
+  void Execute(Event& e) override {
+    Note("X");
+    if (onExecute) onExecute(e);
+  }
+
+  std::string name;
+  Log* log;
+  bool claimClicks = false;
+  uint16_t keyToCommand = 0;
+  uint16_t command = 0;
+  int vetoes = 0;
+  std::function<void(Event&)> onEvent;
+  std::function<void(Event&)> onExecute;
+
+ private:
+  void Note(const char* what) {
+    if (log != nullptr) log->push_back(what + name);
+  }
+};
+
+// Only the entries of a log that start with `kind`.
+inline Log Only(const Log& log, char kind) {
+  Log out;
+  for (const auto& s : log)
+    if (!s.empty() && s[0] == kind) out.push_back(s);
+  return out;
+}
+
+inline platform::MachineConfig FrameworkConfig(uint32_t xmsKb = 16384, uint32_t heapKb = 400) {
+  platform::MachineConfig cfg;
+  cfg.virtualClock = true;
+  cfg.xmsKb = xmsKb;
+  cfg.heapKb = heapKb;
+  return cfg;
+}
+
+class FrameworkFixture : public ::testing::Test {
+ protected:
+  explicit FrameworkFixture(const platform::MachineConfig& cfg = FrameworkConfig())
+      : machine_(cfg) {
+    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
+    screen::InitTextOutput();
+    screen::StartGraphics(9, 2);
+    MouseInit();
+    InitEventDrivers();
+    RectAssign(DeskLimits, 0, 18, 639, 455);
+    MayClose = 1;
+    machine_.SetHost(&host_);
+  }
+  ~FrameworkFixture() override {
+    machine_.SetHost(nullptr);
+    DoneEventDrivers();
+    screen::XmsPresent = 0;
+  }
+
+  int At(int x, int y) const { return machine_.video.Pixel(x, y); }
+  std::vector<uint8_t> Snapshot() const {
+    std::vector<uint8_t> s;
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      s.insert(s.end(), machine_.video.Row(y), machine_.video.Row(y) + platform::Video::kWidth);
+    return s;
+  }
+  // Neighbouring pixels differ, so anything put back one pixel off shows.
+  void Paint() {
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      for (int x = 0; x < platform::Video::kWidth; ++x)
+        machine_.video.PutPixel(x, y, static_cast<uint8_t>((x * 7 + y * 5) % 16));
+  }
+  void Play(std::vector<Step> steps) { host_.Play(std::move(steps)); }
+
+  platform::Machine machine_;
+  StepHost host_;
+};
+
+}  // namespace veltrane::views::testing

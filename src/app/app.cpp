@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "app/ide_commands.h"
+#include "app/insert_indicator.h"
+#include "app/menu_tree.h"
+#include "controls/clock.h"
 #include "platform/machine.h"
 #include "screen/drawing.h"
 #include "screen/file_names.h"
@@ -14,6 +18,7 @@
 #include "views/event_readers.h"
 #include "views/mouse.h"
 #include "views/shared_state.h"
+#include "views/status_line.h"
 
 namespace veltrane::app {
 
@@ -35,9 +40,11 @@ std::string CurrentDirectory() {
   full += ":\\" + dir;
   return full.substr(0, 79);
 }
-}  // namespace
 
-App::App() {
+// What has to happen before the window itself exists: extended memory,
+// graphics, the desk limits, the mouse and the event drivers. Gives the
+// whole screen as the window's bounds.
+views::Rect StartDevices() {
   screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
   screen::RegisterScreenDriver();
   screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
@@ -47,8 +54,37 @@ App::App() {
   screen::SetDeskBottom(views::DeskLimits.y2);
   views::MouseInit();
   views::InitEventDrivers();
+  views::Rect whole;
+  views::RectAssign(whole, 0, 0, maxX, maxY);
+  return whole;
+}
+}  // namespace
+
+App::App() : Window(StartDevices(), "", false) {
+  // The menu bar must be the Desktop's first member (system members see
+  // events in ring order), so it is built here rather than after
+  // construction.
+  InitContents();
+  options |= views::opt::kNotClosable;
+  options &= static_cast<uint16_t>(~(views::opt::kMovable | views::opt::kShadow));
+  const int maxX = screen::kernel::MaxX();
+  const int maxY = screen::kernel::MaxY();
+
+  auto* status = new views::StatusLine(
+      views::Rect{0, static_cast<int16_t>(maxY - 22), static_cast<int16_t>(maxX),
+                  static_cast<int16_t>(maxY)},
+      7, "");
+  status->options |= views::opt::kSystem;
+  views::SetTheStatusLine(status);
+  group->Insert(status);
+
   if (!screen::XmsPresent || screen::XmsLargestFree() < kMinXmsKb) valid = 0;
   screen::LoadFont();
+  // The input-method bar joins here, over the left part of the status line.
+  TheInsertIndicator = new InsertIndicator();
+  clock = new controls::Clock(575, 1, 112);
+  clock->options |= views::opt::kSystem;
+  group->Insert(clock);
   startDir = CurrentDirectory();
 }
 
@@ -57,24 +93,27 @@ App::~App() {
   if (startDir.size() >= 2 && startDir[1] == ':')
     dos.SetCurrentDrive(static_cast<uint8_t>(startDir[0] - 'A'));
   dos.ChangeDir(startDir);
+  delete TheInsertIndicator;
+  TheInsertIndicator = nullptr;
   screen::FreeFont();
   views::DoneEventDrivers();
   views::MouseReset();
+  // Everything on the Desktop goes while graphics are still up (windows put
+  // back what they covered); the Window destructor then finds it empty.
+  group->Clear();
+  clock = nullptr;
+  views::SetTheStatusLine(nullptr);
   screen::kernel::CloseGraph();
   if (!valid)
     platform::Machine::Current().console.WriteLine("Found some error,perhaps XMS not enough.");
 }
 
-void App::ClearEvent(views::Event& e) {
-  e.what = views::evt::kNothing;
-  e.infoPtr = this;
-}
+void App::InitContents() { group->Insert(BuildMenuBar(screen::kernel::MaxX()).release()); }
 
 void App::Draw() {
   if (!valid) return;
   DrawBackground();
-  // The members of the desktop draw here, each showing the mouse when done.
-  views::ShowMouse();
+  group->DrawAll();
 }
 
 void App::DrawBackground() {
@@ -82,6 +121,8 @@ void App::DrawBackground() {
   screen::FillBox(0, 0, screen::kernel::MaxX(), screen::kernel::MaxY(), 7);
   static const std::string title = "Veltrane Ver 1.0";
   screen::OutTextShadow(30, 50, title, 0, 15);
+  if (TheInsertIndicator) TheInsertIndicator->Draw();
+  if (clock) clock->ForceClock();
 }
 
 void App::GetEvent(views::Event& e) {
@@ -92,15 +133,43 @@ void App::GetEvent(views::Event& e) {
     e.infoPtr = nullptr;
   }
   if (e.what == views::evt::kNothing) Idle();
+  // The input-method bar sees every event here, before anybody else.
 }
 
-void App::HandleEvent(views::Event&) {}
+void App::Idle() {
+  group->Idle();
+  if (clock) clock->UpdateClock();
+  // With an editor window current, the insert indicator follows the Ins key.
+}
 
-void App::HandleLeftover(views::Event&) {}
+void App::HandleEvent(views::Event& e) {
+  group->RouteEvent(e);
+  if (e.what == views::evt::kCommand &&
+      (e.command == cmd::kPrevWindow || e.command == cmd::kNextWindow)) {
+    if (e.command == cmd::kPrevWindow)
+      group->PrevMember();
+    else
+      group->NextMember();
+    group->Draw();
+    ClearEvent(e);
+  }
+  if (e.what == views::evt::kCommand && HandleIdeCommand(*this, e)) ClearEvent(e);
+}
 
-void App::Idle() {}
-
-void App::QueryClose() {}
+void App::HandleLeftover(views::Event& e) {
+  if (e.what != views::evt::kCommand) return;
+  if (e.command == cmd::kClose || e.command == cmd::kCloseBox) {
+    views::View* current = group->Current();
+    if (current && !current->Has(views::opt::kSystem)) {
+      views::MayClose = 1;
+      current->QueryClose();
+      if (views::MayClose) group->Delete(current);
+    }
+    Draw();
+  } else if (e.command == cmd::kLowMemory) {
+    HandleLowMemory(*this, e);
+  }
+}
 
 void App::Execute(views::Event& e) {
   if (!valid) return;
@@ -111,6 +180,11 @@ void App::Execute(views::Event& e) {
       ClearEvent(e);
       GetEvent(e);
       HandleEvent(e);
+      // A click inside a window leaves it in infoPtr: bring it to the front.
+      auto* claimed = static_cast<views::View*>(e.infoPtr);
+      if (claimed && group->Current() && claimed != this && claimed != group->Current() &&
+          !claimed->Has(views::opt::kNotFocusable) && group->Contains(claimed))
+        group->Select(claimed);
     } while (!(e.what == views::evt::kCommand && e.command == cmd::kQuit));
     views::MayClose = 1;
     QueryClose();

@@ -1,38 +1,46 @@
-// The application object: start-up checks and graphics, the screen that
-// stays for the whole run, the main loop with its idle work, and shutdown.
+// The application object: a window covering the whole screen, never framed,
+// whose group is the Desktop (menu bar, status line, clock and every window
+// and dialog). It starts the machine's devices, runs the main loop with its
+// idle work and shuts everything down again.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "views/event.h"
+#include "views/window.h"
+
+namespace veltrane::controls {
+class Clock;
+}
 
 namespace veltrane::app {
 
-class App {
+class App : public views::Window {
  public:
   // Construction: extended memory, graphics, desk limits, mouse and event
-  // drivers, the font. `valid` is 0 when extended memory is short.
+  // drivers, the Desktop with its system members, the font. `valid` is 0
+  // when extended memory is short.
   App();
   // Shutdown: start directory back, font released, handlers removed, mouse
-  // reset, graphics closed, the XMS message when the run was refused.
-  ~App();
-  App(const App&) = delete;
-  App& operator=(const App&) = delete;
+  // reset, the Desktop disposed, graphics closed, and the XMS message when
+  // the run was refused.
+  ~App() override;
 
-  bool IsValid() const { return valid != 0; }
+  void GetEvent(views::Event& e) override;
+  void HandleEvent(views::Event& e) override;
+  void Draw() override;
+  void Idle() override;
+  void Execute(views::Event& e) override;  // the main loop
+  void InitContents() override;            // the menu bar
 
-  void Draw();
-  void DrawBackground();
-  void Execute(views::Event& e);
-  void GetEvent(views::Event& e);
-  void HandleEvent(views::Event& e);
-  void HandleLeftover(views::Event& e);
-  void Idle();
-  void QueryClose();
-  void ClearEvent(views::Event& e);
+  virtual void DrawBackground();
+  // A command nobody cleared in the last pass of the main loop.
+  virtual void HandleLeftover(views::Event& e);
 
-  uint8_t valid = 1;
+  views::Group& Desktop() { return *group; }
+
+  controls::Clock* clock = nullptr;
   std::string startDir;
 };
 

@@ -27,3 +27,56 @@ constexpr uint16_t kYes = 12;
 constexpr uint16_t kNo = 13;
 
 }  // namespace veltrane::cmd
+
+namespace veltrane::cmd {
+
+// Controls.
+constexpr uint16_t kListChanged = 29;
+constexpr uint16_t kCheckToggled = 76;
+constexpr uint16_t kRadioChosen = 114;
+
+// The IDE's menu commands.
+constexpr uint16_t kCut = 20;
+constexpr uint16_t kCopy = 21;
+constexpr uint16_t kPaste = 22;
+constexpr uint16_t kClear = 24;
+constexpr uint16_t kNew = 30;
+constexpr uint16_t kOpen = 31;
+constexpr uint16_t kSave = 32;
+constexpr uint16_t kSaveAs = 33;
+constexpr uint16_t kChangeDir = 35;
+constexpr uint16_t kDosShell = 36;
+constexpr uint16_t kCloseAll = 37;
+constexpr uint16_t kFind = 57;
+constexpr uint16_t kReplace = 58;
+constexpr uint16_t kSearchAgain = 59;
+constexpr uint16_t kRefreshDisplay = 72;
+constexpr uint16_t kAbout = 73;
+constexpr uint16_t kHelpIndex = 80;
+constexpr uint16_t kTopicSearch = 81;
+constexpr uint16_t kPrevTopic = 82;
+constexpr uint16_t kLowMemory = 91;
+constexpr uint16_t kGoToLineNumber = 115;
+constexpr uint16_t kPrint = 1150;
+constexpr uint16_t kPrinterSetup = 1151;
+constexpr uint16_t kGoToLine = 1173;
+constexpr uint16_t kCompiler = 1180;
+constexpr uint16_t kAssemble = 1181;
+constexpr uint16_t kLink = 1182;
+constexpr uint16_t kInformation = 1183;
+constexpr uint16_t kRun = 1190;
+constexpr uint16_t kBreakPoints = 1191;
+constexpr uint16_t kRegister = 1192;
+constexpr uint16_t kCalculator = 1200;
+constexpr uint16_t kSendFile = 1201;
+constexpr uint16_t kSendString = 1202;
+constexpr uint16_t kReceiveFile = 1203;
+constexpr uint16_t kReceiveString = 1204;
+constexpr uint16_t kEditorOptions = 1210;
+constexpr uint16_t kEditorColours = 1211;
+constexpr uint16_t kComPort = 1212;
+constexpr uint16_t kCommProtocol = 1213;
+constexpr uint16_t kAsciiCode = 1214;
+constexpr uint16_t kWindowList = 1220;
+
+}  // namespace veltrane::cmd

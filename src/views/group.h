@@ -28,7 +28,7 @@ class Group : public View {
   void QueryClose() override;
   void HandleEvent(Event& e) override;  // routing inside a window
   void AfterInsert() override;
-  void Draw() override;  // the current member
+  void Draw() override;                  // the current member
   void MoveTo(int dx, int dy) override;  // moves every member by (dx, dy)
   void GrowBy(int dx, int dy) override;
   void SaveData() override;

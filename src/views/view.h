@@ -16,13 +16,13 @@ class Group;
 class Window;
 
 namespace opt {
-constexpr uint16_t kSystem = 0x0080;       // sees events first; never a window
+constexpr uint16_t kSystem = 0x0080;  // sees events first; never a window
 constexpr uint16_t kResizable = 0x0100;
 constexpr uint16_t kSaveUnder = 0x0400;
 constexpr uint16_t kNotFocusable = 0x0800;
 constexpr uint16_t kMovable = 0x1000;
 constexpr uint16_t kNotClosable = 0x2000;
-constexpr uint16_t kAligned = 0x4000;      // x rounded down to a multiple of 8
+constexpr uint16_t kAligned = 0x4000;  // x rounded down to a multiple of 8
 constexpr uint16_t kShadow = 0x8000;
 }  // namespace opt
 

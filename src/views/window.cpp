@@ -348,8 +348,7 @@ void Window::DragMove(bool byKeyboard, Event& e) {
 
 void Window::DragResize(bool byKeyboard, Event& e) {
   dragRect = bounds;
-  if (RunDrag(byKeyboard, e, Point{bounds.x2, bounds.y2}, &Window::StepSizeRect))
-    Locate(dragRect);
+  if (RunDrag(byKeyboard, e, Point{bounds.x2, bounds.y2}, &Window::StepSizeRect)) Locate(dragRect);
 }
 
 void Window::ApplyDragPos() {

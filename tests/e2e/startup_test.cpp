@@ -26,6 +26,8 @@ int TitleAt(int x, int y) {
   return 0;
 }
 
+// The desktop between the menu bar (rows 0..17) and the insert indicator at
+// the bottom right: light grey with the title and the cursor.
 TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
   ScratchDir dir;
   dir.Write("s.vsc", "screenshot shot.png\nkey Alt+X\n");
@@ -48,8 +50,9 @@ TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
     return 0x555555;  // light grey inverted is dark grey
   };
   int faces = 0, shadows = 0;
-  for (int y = 0; y < 480; ++y) {
+  for (int y = 18; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
+      if (x >= 590 && y >= 457) continue;
       const int t = TitleAt(x, y);
       uint32_t expected = t == 2 ? kWhite : t == 1 ? kBlack : kGrey;
       if (auto c = cursorAt(x, y, expected)) expected = *c;

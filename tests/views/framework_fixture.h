@@ -88,7 +88,8 @@ using Log = std::vector<std::string>;
 // each followed by the probe's name.
 class Probe : public View {
  public:
-  Probe(std::string name, Log* log, Rect r = {}, uint16_t opts = 0) : name(std::move(name)), log(log) {
+  Probe(std::string name, Log* log, Rect r = {}, uint16_t opts = 0)
+      : name(std::move(name)), log(log) {
     SetBounds(r);
     options = opts;
   }

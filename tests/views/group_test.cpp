@@ -16,7 +16,7 @@ using testing::Log;
 using testing::Only;
 using testing::Probe;
 
-class GroupTest : public testing::FrameworkFixture {
+class GroupRing : public testing::FrameworkFixture {
  protected:
   Probe* Add(const std::string& name, Rect r = {}, uint16_t opts = 0) {
     auto* p = new Probe(name, &log_, r, opts);
@@ -61,7 +61,7 @@ class GroupTest : public testing::FrameworkFixture {
   Group group_;
 };
 
-TEST_F(GroupTest, InsertLandsAfterTheCurrentMemberAndBecomesCurrent) {
+TEST_F(GroupRing, InsertLandsAfterTheCurrentMemberAndBecomesCurrent) {
   Probe* a = Add("A");
   EXPECT_EQ(Ring(), "A*");
   EXPECT_EQ(a->owner, &group_);
@@ -74,7 +74,7 @@ TEST_F(GroupTest, InsertLandsAfterTheCurrentMemberAndBecomesCurrent) {
   EXPECT_EQ(static_cast<Probe*>(group_.last->view)->name, "C");
 }
 
-TEST_F(GroupTest, DeleteMakesThePreviousCurrentOrTheNextAtTheFront) {
+TEST_F(GroupRing, DeleteMakesThePreviousCurrentOrTheNextAtTheFront) {
   Probe* a = Add("A");
   Add("B");
   Probe* c = Add("C");
@@ -93,7 +93,7 @@ TEST_F(GroupTest, DeleteMakesThePreviousCurrentOrTheNextAtTheFront) {
   group_.DeleteCurrent();  // empty: nothing
 }
 
-TEST_F(GroupTest, DeletingAnotherMemberKeepsTheCurrentOne) {
+TEST_F(GroupRing, DeletingAnotherMemberKeepsTheCurrentOne) {
   Probe* a = Add("A");
   Add("B");
   Add("C");
@@ -101,7 +101,7 @@ TEST_F(GroupTest, DeletingAnotherMemberKeepsTheCurrentOne) {
   EXPECT_EQ(Ring(), "B C*");
 }
 
-TEST_F(GroupTest, ClosingTheFirstWindowDoesNotLeaveASystemMemberCurrent) {
+TEST_F(GroupRing, ClosingTheFirstWindowDoesNotLeaveASystemMemberCurrent) {
   System("menu");
   Probe* a = Add("A");
   Add("B");
@@ -115,7 +115,7 @@ TEST_F(GroupTest, ClosingTheFirstWindowDoesNotLeaveASystemMemberCurrent) {
   EXPECT_EQ(Ring(), "menu*");
 }
 
-TEST_F(GroupTest, ClearDisposesEveryMemberFirstToLast) {
+TEST_F(GroupRing, ClearDisposesEveryMemberFirstToLast) {
   Add("A");
   Add("B");
   System("S");
@@ -126,7 +126,7 @@ TEST_F(GroupTest, ClearDisposesEveryMemberFirstToLast) {
   EXPECT_EQ(group_.current, nullptr);
 }
 
-TEST_F(GroupTest, AnInvalidViewIsDisposedInsteadOfInserted) {
+TEST_F(GroupRing, AnInvalidViewIsDisposedInsteadOfInserted) {
   Add("A");
   auto* bad = new Probe("bad", &log_);
   bad->valid = 0;
@@ -137,13 +137,13 @@ TEST_F(GroupTest, AnInvalidViewIsDisposedInsteadOfInserted) {
   EXPECT_EQ(Ring(), "A*");
 }
 
-TEST_F(GroupTest, InsertAndShowRunsAfterInsertAndDrawsTheNewMember) {
+TEST_F(GroupRing, InsertAndShowRunsAfterInsertAndDrawsTheNewMember) {
   Add("A");
   group_.InsertAndShow(new Probe("B", &log_));
   EXPECT_THAT(log_, ElementsAre("AB", "DB"));
 }
 
-TEST_F(GroupTest, CyclingSkipsSystemMembersAndNeedsTwoWindows) {
+TEST_F(GroupRing, CyclingSkipsSystemMembersAndNeedsTwoWindows) {
   System("menu");
   Add("A");
   System("clock");
@@ -166,7 +166,7 @@ TEST_F(GroupTest, CyclingSkipsSystemMembersAndNeedsTwoWindows) {
   EXPECT_EQ(Ring(), "menu A clock B* C");
 }
 
-TEST_F(GroupTest, CountingSelectingAndSelectingByIndexIgnoreSystemMembers) {
+TEST_F(GroupRing, CountingSelectingAndSelectingByIndexIgnoreSystemMembers) {
   EXPECT_FALSE(group_.HasWindows());
   System("menu");
   Probe* a = Add("A");
@@ -193,7 +193,7 @@ TEST_F(GroupTest, CountingSelectingAndSelectingByIndexIgnoreSystemMembers) {
   EXPECT_THAT(Only(log_, 'D'), ElementsAre("DA"));
 }
 
-TEST_F(GroupTest, DrawAllEndsWithTheCurrentMemberAndSkipsHiddenOnes) {
+TEST_F(GroupRing, DrawAllEndsWithTheCurrentMemberAndSkipsHiddenOnes) {
   Add("A");
   Probe* b = Add("B");
   Add("C");
@@ -210,7 +210,7 @@ TEST_F(GroupTest, DrawAllEndsWithTheCurrentMemberAndSkipsHiddenOnes) {
   EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(GroupTest, InsideAWindowSystemMembersThenTheCurrentThenTheRestInRingOrder) {
+TEST_F(GroupRing, InsideAWindowSystemMembersThenTheCurrentThenTheRestInRingOrder) {
   System("S1");
   Add("A");
   System("S2");
@@ -223,7 +223,7 @@ TEST_F(GroupTest, InsideAWindowSystemMembersThenTheCurrentThenTheRestInRingOrder
   EXPECT_THAT(log_, ElementsAre("HS1", "HS2", "HB", "HC", "HA"));
 }
 
-TEST_F(GroupTest, OnTheDesktopKeysGoOnlyToSystemMembersAndTheCurrentWindow) {
+TEST_F(GroupRing, OnTheDesktopKeysGoOnlyToSystemMembersAndTheCurrentWindow) {
   System("menu");
   Add("A");
   Add("B");
@@ -233,7 +233,7 @@ TEST_F(GroupTest, OnTheDesktopKeysGoOnlyToSystemMembersAndTheCurrentWindow) {
   EXPECT_THAT(log_, ElementsAre("Hmenu", "HB"));
 }
 
-TEST_F(GroupTest, AnUnclaimedClickGoesToTheFirstWindowUnderThePointerAfterTheCurrent) {
+TEST_F(GroupRing, AnUnclaimedClickGoesToTheFirstWindowUnderThePointerAfterTheCurrent) {
   System("menu");
   Add("A", Rect{0, 20, 200, 200});
   Probe* b = Add("B", Rect{100, 20, 300, 200});
@@ -251,7 +251,7 @@ TEST_F(GroupTest, AnUnclaimedClickGoesToTheFirstWindowUnderThePointerAfterTheCur
   EXPECT_THAT(log_, ElementsAre("Hmenu", "HB"));
 }
 
-TEST_F(GroupTest, AClickTheCurrentWindowClaimedGoesNowhereElse) {
+TEST_F(GroupRing, AClickTheCurrentWindowClaimedGoesNowhereElse) {
   Add("A", Rect{0, 20, 200, 200});
   Probe* b = Add("B", Rect{0, 20, 200, 200});
   b->onEvent = [b](Event& e) { e.infoPtr = b; };
@@ -267,7 +267,7 @@ TEST_F(GroupTest, AClickTheCurrentWindowClaimedGoesNowhereElse) {
   EXPECT_THAT(log_, ElementsAre("HB"));
 }
 
-TEST_F(GroupTest, AMemberRemovedWhileTheEventIsRoutedIsNotCalled) {
+TEST_F(GroupRing, AMemberRemovedWhileTheEventIsRoutedIsNotCalled) {
   Probe* a = Add("A");
   Probe* b = Add("B");
   Add("C");
@@ -279,7 +279,7 @@ TEST_F(GroupTest, AMemberRemovedWhileTheEventIsRoutedIsNotCalled) {
   EXPECT_THAT(log_, ElementsAre("HB", "~A", "HC"));
 }
 
-TEST_F(GroupTest, ExecViewOfAnInvalidViewShowsNothingAndLeavesTheEvent) {
+TEST_F(GroupRing, ExecViewOfAnInvalidViewShowsNothingAndLeavesTheEvent) {
   Add("A");
   auto* bad = new Probe("bad", &log_);
   bad->valid = 0;
@@ -298,7 +298,7 @@ TEST_F(GroupTest, ExecViewOfAnInvalidViewShowsNothingAndLeavesTheEvent) {
   EXPECT_EQ(e.command, 31);
 }
 
-TEST_F(GroupTest, ExecViewInsertsShowsRunsAndRemovesTheView) {
+TEST_F(GroupRing, ExecViewInsertsShowsRunsAndRemovesTheView) {
   Add("A");
   auto* dialog = new Probe("dlg", &log_);
   dialog->onExecute = [&](Event& e) {
@@ -313,7 +313,7 @@ TEST_F(GroupTest, ExecViewInsertsShowsRunsAndRemovesTheView) {
   EXPECT_EQ(Ring(), "A*");
 }
 
-TEST_F(GroupTest, CloseAllStopsAtTheMemberThatVetoes) {
+TEST_F(GroupRing, CloseAllStopsAtTheMemberThatVetoes) {
   System("menu");
   Add("A");
   Add("B")->vetoes = 1;
@@ -331,7 +331,7 @@ TEST_F(GroupTest, CloseAllStopsAtTheMemberThatVetoes) {
   EXPECT_EQ(Ring(), "menu*");
 }
 
-TEST_F(GroupTest, CloseCurrentAsksFirstAndNeverClosesASystemMember) {
+TEST_F(GroupRing, CloseCurrentAsksFirstAndNeverClosesASystemMember) {
   Probe* clock = System("clock");
   Add("A");
   Add("B")->vetoes = 1;
@@ -346,7 +346,7 @@ TEST_F(GroupTest, CloseCurrentAsksFirstAndNeverClosesASystemMember) {
   EXPECT_EQ(group_.Current(), clock);
 }
 
-TEST_F(GroupTest, QueryCloseAsksFirstToLastUntilAVeto) {
+TEST_F(GroupRing, QueryCloseAsksFirstToLastUntilAVeto) {
   Add("A");
   Add("B")->vetoes = 1;
   Add("C");
@@ -356,7 +356,7 @@ TEST_F(GroupTest, QueryCloseAsksFirstToLastUntilAVeto) {
   EXPECT_EQ(MayClose, 0);
 }
 
-TEST_F(GroupTest, FocusSearchSkipsNotFocusableMembersAndEndsWhenNoneIs) {
+TEST_F(GroupRing, FocusSearchSkipsNotFocusableMembersAndEndsWhenNoneIs) {
   Add("A");
   Add("label", {}, opt::kNotFocusable);
   Probe* b = Add("B");
@@ -380,7 +380,7 @@ TEST_F(GroupTest, FocusSearchSkipsNotFocusableMembersAndEndsWhenNoneIs) {
   EXPECT_EQ(lost.Current(), first);
 }
 
-TEST_F(GroupTest, FocusSearchFromASystemMemberEndsToo) {
+TEST_F(GroupRing, FocusSearchFromASystemMemberEndsToo) {
   Add("x", {}, opt::kNotFocusable);
   Add("y", {}, opt::kNotFocusable);
   Probe* s = System("S");
@@ -389,7 +389,7 @@ TEST_F(GroupTest, FocusSearchFromASystemMemberEndsToo) {
   EXPECT_FALSE(group_.Current()->Has(opt::kSystem));
 }
 
-TEST_F(GroupTest, MovingAndGrowingReachEveryMember) {
+TEST_F(GroupRing, MovingAndGrowingReachEveryMember) {
   Probe* a = Add("A", Rect{10, 10, 50, 30});
   Probe* b = Add("B", Rect{100, 40, 120, 60});
   b->growMode = grow::kWidth | grow::kHeight;
@@ -402,7 +402,7 @@ TEST_F(GroupTest, MovingAndGrowingReachEveryMember) {
   EXPECT_EQ(group_.bounds, (Rect{0, 0, 0, 0}));
 }
 
-TEST_F(GroupTest, SaveDataReachesAllIdleAndAfterInsertOnlyTheCurrent) {
+TEST_F(GroupRing, SaveDataReachesAllIdleAndAfterInsertOnlyTheCurrent) {
   Add("A");
   Add("B");
   group_.SaveData();
@@ -411,7 +411,7 @@ TEST_F(GroupTest, SaveDataReachesAllIdleAndAfterInsertOnlyTheCurrent) {
   EXPECT_THAT(log_, ElementsAre("SA", "SB", "IB", "AB"));
 }
 
-TEST_F(GroupTest, MemberAtComparesWithoutReading) {
+TEST_F(GroupRing, MemberAtComparesWithoutReading) {
   Probe* a = Add("A");
   int notAView = 0;
   EXPECT_EQ(group_.MemberAt(a), a);

@@ -13,16 +13,15 @@ namespace {
 using testing::Log;
 using testing::Probe;
 
-class ViewTest : public testing::FrameworkFixture {
+class ViewBase : public testing::FrameworkFixture {
  protected:
   void SetTime(int h, int m, int s, int hs) {
     machine_.Virtual()->Set(platform::TimeOfDay{static_cast<uint8_t>(h), static_cast<uint8_t>(m),
-                                                static_cast<uint8_t>(s),
-                                                static_cast<uint8_t>(hs)});
+                                                static_cast<uint8_t>(s), static_cast<uint8_t>(hs)});
   }
 };
 
-TEST_F(ViewTest, ConstructorDefaultsAndClearEvent) {
+TEST_F(ViewBase, ConstructorDefaultsAndClearEvent) {
   View v;
   EXPECT_EQ(v.owner, nullptr);
   EXPECT_EQ(v.options, 0);
@@ -44,7 +43,7 @@ TEST_F(ViewTest, ConstructorDefaultsAndClearEvent) {
   EXPECT_EQ(e.infoPtr, &v);
 }
 
-TEST_F(ViewTest, SetBoundsThenMoveToKeepsTheSize) {
+TEST_F(ViewBase, SetBoundsThenMoveToKeepsTheSize) {
   View v;
   v.SetBounds(Rect{10, 20, 110, 70});
   EXPECT_EQ(v.origin, (Point{10, 20}));
@@ -61,9 +60,9 @@ struct GrowCase {
   Rect expected;
 };
 
-class GrowByTest : public ViewTest, public ::testing::WithParamInterface<GrowCase> {};
+class ViewGrowBy : public ViewBase, public ::testing::WithParamInterface<GrowCase> {};
 
-TEST_P(GrowByTest, AppliesTheGrowModeBitsInOrder) {
+TEST_P(ViewGrowBy, AppliesTheGrowModeBitsInOrder) {
   const GrowCase& c = GetParam();
   View v;
   v.SetBounds(Rect{10, 20, 110, 70});
@@ -76,7 +75,7 @@ TEST_P(GrowByTest, AppliesTheGrowModeBitsInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Modes, GrowByTest,
+    GrowModes, ViewGrowBy,
     ::testing::Values(GrowCase{0, 16, 8, {10, 20, 110, 70}},
                       // Left edge follows the owner's right edge: moves, narrows.
                       GrowCase{1, 16, 8, {26, 20, 110, 70}},
@@ -87,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowCase{12, -16, -8, {10, 20, 94, 62}},
                       GrowCase{15, 16, 8, {26, 28, 126, 78}}));
 
-TEST_F(ViewTest, GetEventWithoutOwnerReadsTheDevices) {
+TEST_F(ViewBase, GetEventWithoutOwnerReadsTheDevices) {
   View v;
   machine_.keyboard.Press(0x3D00);
   Event e;
@@ -108,7 +107,7 @@ class TopWindow : public Window {
   int fetched = 0;
 };
 
-TEST_F(ViewTest, GetEventGoesThroughTheGroupToItsWindow) {
+TEST_F(ViewBase, GetEventGoesThroughTheGroupToItsWindow) {
   TopWindow top(Rect{0, 0, 300, 200}, "", false);
   auto* control = new Probe("c", nullptr, Rect{10, 30, 50, 50});
   top.Insert(control);
@@ -120,7 +119,7 @@ TEST_F(ViewTest, GetEventGoesThroughTheGroupToItsWindow) {
   EXPECT_EQ(e.command, 77);
 }
 
-TEST_F(ViewTest, TimerExpiresAcrossTheHourAndNotBefore) {
+TEST_F(ViewBase, TimerExpiresAcrossTheHourAndNotBefore) {
   SetTime(10, 59, 59, 80);
   Timer t(50);
   EXPECT_EQ(t.options, opt::kNotFocusable);
@@ -150,7 +149,7 @@ TEST_F(ViewTest, TimerExpiresAcrossTheHourAndNotBefore) {
   EXPECT_EQ(key.what, evt::kKeyDown);
 }
 
-TEST_F(ViewTest, TimerRestartStopAndZeroPeriod) {
+TEST_F(ViewBase, TimerRestartStopAndZeroPeriod) {
   SetTime(10, 0, 0, 0);
   Timer t(100);
   SetTime(10, 0, 2, 0);
@@ -171,7 +170,7 @@ TEST_F(ViewTest, TimerRestartStopAndZeroPeriod) {
   EXPECT_FALSE(idle.Expired());
 }
 
-TEST_F(ViewTest, MessageAnswersByWhatTheReceiverDid) {
+TEST_F(ViewBase, MessageAnswersByWhatTheReceiverDid) {
   EXPECT_EQ(Message(nullptr, 5, nullptr), nullptr);
 
   Log log;

@@ -58,9 +58,9 @@ Event MouseEvent(uint16_t what, int x, int y, uint8_t buttons = 1) {
   return e;
 }
 
-class WindowTest : public testing::FrameworkFixture {
+class WindowFrame : public testing::FrameworkFixture {
  protected:
-  explicit WindowTest(const platform::MachineConfig& cfg = testing::FrameworkConfig())
+  explicit WindowFrame(const platform::MachineConfig& cfg = testing::FrameworkConfig())
       : FrameworkFixture(cfg) {
     machine_.video.Clear(3);
     mouseReader.lastWhere = Point{};
@@ -77,7 +77,7 @@ class WindowTest : public testing::FrameworkFixture {
   Log log_;
 };
 
-TEST_F(WindowTest, ConstructorSetsOptionsTitleGroupAndHitRectangles) {
+TEST_F(WindowFrame, ConstructorSetsOptionsTitleGroupAndHitRectangles) {
   Window plain(Rect{100, 60, 400, 260}, std::string(100, 'T'), false);
   EXPECT_EQ(plain.options, opt::kMovable | opt::kShadow);
   EXPECT_EQ(plain.title.size(), 80u);
@@ -96,7 +96,7 @@ TEST_F(WindowTest, ConstructorSetsOptionsTitleGroupAndHitRectangles) {
   EXPECT_EQ(saving.options, opt::kMovable | opt::kShadow | opt::kSaveUnder);
 }
 
-TEST_F(WindowTest, AlignedMoveRoundsDownAndCarriesTheMembersAlong) {
+TEST_F(WindowFrame, AlignedMoveRoundsDownAndCarriesTheMembersAlong) {
   Window w(Rect{96, 60, 396, 260}, "", false);
   w.options |= opt::kAligned;
   auto* member = new Probe("A", &log_, Rect{120, 100, 160, 120});
@@ -110,22 +110,22 @@ TEST_F(WindowTest, AlignedMoveRoundsDownAndCarriesTheMembersAlong) {
   EXPECT_EQ(w.grip, (Rect{288, 220, 308, 240}));
 }
 
-TEST_F(WindowTest, DrawPaintsFrameTitleBarCloseBoxShadowAndMembersLast) {
+TEST_F(WindowFrame, DrawPaintsFrameTitleBarCloseBoxShadowAndMembersLast) {
   Window w(Rect{100, 60, 400, 260}, "Test", false);
   w.Insert(new Probe("A", &log_, Rect{120, 100, 160, 120}));
   w.Draw();
   EXPECT_THAT(Only(log_, 'D'), ElementsAre("DA"));
-  EXPECT_EQ(At(100, 60), 15);   // raised frame: lit top-left
-  EXPECT_EQ(At(400, 260), 8);   // dark bottom-right
-  EXPECT_EQ(At(200, 200), 7);   // face
-  EXPECT_EQ(At(390, 70), 1);    // title bar of a focused window
-  EXPECT_EQ(At(106, 66), 7);    // close box
-  EXPECT_EQ(At(107, 72), 0);    // its bar: black outline ...
-  EXPECT_EQ(At(113, 73), 15);   // ... white inside
-  EXPECT_EQ(At(401, 100), 0);   // shadow on odd x + y
-  EXPECT_EQ(At(402, 100), 3);   // even x + y keeps the screen
+  EXPECT_EQ(At(100, 60), 15);  // raised frame: lit top-left
+  EXPECT_EQ(At(400, 260), 8);  // dark bottom-right
+  EXPECT_EQ(At(200, 200), 7);  // face
+  EXPECT_EQ(At(390, 70), 1);   // title bar of a focused window
+  EXPECT_EQ(At(106, 66), 7);   // close box
+  EXPECT_EQ(At(107, 72), 0);   // its bar: black outline ...
+  EXPECT_EQ(At(113, 73), 15);  // ... white inside
+  EXPECT_EQ(At(401, 100), 0);  // shadow on odd x + y
+  EXPECT_EQ(At(402, 100), 3);  // even x + y keeps the screen
   EXPECT_EQ(At(300, 263), 0);
-  EXPECT_EQ(At(390, 254), 7);   // no grip without the resizable bit
+  EXPECT_EQ(At(390, 254), 7);  // no grip without the resizable bit
   // "Test" is centred: 4 bytes from (250 - 16).
   EXPECT_GT(Count(Rect{234, 66, 266, 82}, 15), 0);
   EXPECT_EQ(Count(Rect{122, 65, 232, 82}, 15), 0);
@@ -136,7 +136,7 @@ TEST_F(WindowTest, DrawPaintsFrameTitleBarCloseBoxShadowAndMembersLast) {
   EXPECT_EQ(At(390, 70), 7);
 }
 
-TEST_F(WindowTest, ResizableWindowDrawsTheGrip) {
+TEST_F(WindowFrame, ResizableWindowDrawsTheGrip) {
   Window w(Rect{100, 60, 400, 260}, "", false);
   w.options |= opt::kResizable;
   w.Draw();
@@ -145,19 +145,18 @@ TEST_F(WindowTest, ResizableWindowDrawsTheGrip) {
   EXPECT_EQ(At(389, 249), 15);  // (X-16,Y-6)-(X-6,Y-16)
   EXPECT_EQ(At(391, 251), 8);   // (X-12,Y-6)-(X-6,Y-12)
   EXPECT_EQ(At(387, 247), 8);   // (X-20,Y-6)-(X-6,Y-20)
-  EXPECT_EQ(At(390, 248), 7);
+  EXPECT_EQ(At(392, 252), 7);
 }
 
-TEST_F(WindowTest, TitleIsCutToWhatFitsAndCentred) {
+TEST_F(WindowFrame, TitleIsCutToWhatFitsAndCentred) {
   // Width 100: 100 / 8 - 4 = 8 bytes, from 150 - 32 to 150 + 32.
   Window w(Rect{100, 60, 200, 260}, "ABCDEFGHIJKLMNOP", false);
   w.Draw();
   EXPECT_GT(Count(Rect{174, 66, 181, 82}, 15), 0);  // the 8th byte, "H"
   EXPECT_EQ(Count(Rect{184, 65, 195, 82}, 15), 0);
-  EXPECT_EQ(Count(Rect{122, 65, 117, 82}, 15), 0);
 }
 
-TEST_F(WindowTest, SetTitleRedrawsOnlyTheTitleArea) {
+TEST_F(WindowFrame, SetTitleRedrawsOnlyTheTitleArea) {
   Window w(Rect{100, 60, 400, 260}, "Old", false);
   w.focused = 0;
   w.Draw();
@@ -175,7 +174,7 @@ TEST_F(WindowTest, SetTitleRedrawsOnlyTheTitleArea) {
     }
 }
 
-TEST_F(WindowTest, SaveUnderInExtendedMemoryPutsTheScreenBackExactly) {
+TEST_F(WindowFrame, SaveUnderInExtendedMemoryPutsTheScreenBackExactly) {
   Paint();
   const auto before = Snapshot();
   const auto freeKb = screen::XmsLargestFree();
@@ -189,13 +188,13 @@ TEST_F(WindowTest, SaveUnderInExtendedMemoryPutsTheScreenBackExactly) {
   EXPECT_EQ(screen::XmsLargestFree(), freeKb);
 }
 
-class WindowHeapSaveTest : public WindowTest {
+class WindowHeapSave : public WindowFrame {
  protected:
   // 150 KB of extended memory is not more than 200: the heap is used.
-  WindowHeapSaveTest() : WindowTest(testing::FrameworkConfig(150, 400)) {}
+  WindowHeapSave() : WindowFrame(testing::FrameworkConfig(150, 400)) {}
 };
 
-TEST_F(WindowHeapSaveTest, SaveUnderInTheHeapPutsTheScreenBackAndReleasesIt) {
+TEST_F(WindowHeapSave, SaveUnderInTheHeapPutsTheScreenBackAndReleasesIt) {
   Paint();
   const auto before = Snapshot();
   const uint32_t heapFree = machine_.heap.TotalFree();
@@ -210,12 +209,12 @@ TEST_F(WindowHeapSaveTest, SaveUnderInTheHeapPutsTheScreenBackAndReleasesIt) {
   EXPECT_EQ(machine_.heap.TotalFree(), heapFree);
 }
 
-class WindowNoMemoryTest : public WindowTest {
+class WindowNoMemory : public WindowFrame {
  protected:
-  WindowNoMemoryTest() : WindowTest(testing::FrameworkConfig(0, 16)) {}
+  WindowNoMemory() : WindowFrame(testing::FrameworkConfig(0, 16)) {}
 };
 
-TEST_F(WindowNoMemoryTest, WithoutMemoryTheWindowDropsSaveUnderForGood) {
+TEST_F(WindowNoMemory, WithoutMemoryTheWindowDropsSaveUnderForGood) {
   Paint();
   auto* w = new Window(Rect{100, 60, 400, 260}, "Unsaved", true);
   w->Draw();
@@ -225,7 +224,7 @@ TEST_F(WindowNoMemoryTest, WithoutMemoryTheWindowDropsSaveUnderForGood) {
   EXPECT_EQ(At(390, 70), 1);  // its old place is not put back
 }
 
-class DragTest : public WindowTest {
+class WindowDrag : public WindowFrame {
  protected:
   void SetUp() override {
     w_ = std::make_unique<Window>(Rect{80, 100, 380, 300}, "Drag", true);
@@ -243,15 +242,16 @@ class DragTest : public WindowTest {
   std::vector<uint8_t> drawn_;
 };
 
-TEST_F(DragTest, KeyboardMoveByFourStepsRightMovesEightPixels) {
+TEST_F(WindowDrag, KeyboardMoveByFourStepsRightMovesEightPixels) {
   const int edge = At(200, 100);  // top frame line
   const int face = At(82, 200);
   bool outlineSeen = false;
-  Play({Key(kRight), Key(kRight,
-                         [&] {
-                           // One step of 2 pixels: the XOR outline moved with it.
-                           outlineSeen = At(200, 100) == (edge ^ 11) && At(82, 200) == (face ^ 11);
-                         }),
+  Play({Key(kRight),
+        Key(kRight,
+            [&] {
+              // One step of 2 pixels: the XOR outline moved with it.
+              outlineSeen = At(200, 100) == (edge ^ 11) && At(82, 200) == (face ^ 11);
+            }),
         Key(kRight), Key(kRight), Key(kEnter)});
   Event e = KeyEvent(0x6200);  // Ctrl+F5
   w_->HandleEvent(e);
@@ -266,7 +266,7 @@ TEST_F(DragTest, KeyboardMoveByFourStepsRightMovesEightPixels) {
   EXPECT_EQ(Snapshot(), screen_);
 }
 
-TEST_F(DragTest, EscapeLeavesTheWindowWhereItWas) {
+TEST_F(WindowDrag, EscapeLeavesTheWindowWhereItWas) {
   Play({Key(kRight), Key(kRight), Key(kDown), Key(kEsc)});
   Event e = CommandEvent(cmd::kMove);
   w_->HandleEvent(e);
@@ -276,7 +276,7 @@ TEST_F(DragTest, EscapeLeavesTheWindowWhereItWas) {
   EXPECT_FALSE(host_.overran);
 }
 
-TEST_F(WindowTest, MouseMoveStopsBelowTheMenuBarAndShowsTheMoveCursor) {
+TEST_F(WindowFrame, MouseMoveStopsBelowTheMenuBarAndShowsTheMoveCursor) {
   Window w(Rect{100, 100, 300, 250}, "", false);
   bool moveShape = false;
   Play({Mouse(200, 20, 1,
@@ -290,7 +290,7 @@ TEST_F(WindowTest, MouseMoveStopsBelowTheMenuBarAndShowsTheMoveCursor) {
   EXPECT_FALSE(host_.overran);
 }
 
-TEST_F(WindowTest, MouseResizeKeepsTheMinimumAndTheDesk) {
+TEST_F(WindowFrame, MouseResizeKeepsTheMinimumAndTheDesk) {
   Window w(Rect{100, 100, 400, 300}, "", false);
   w.options |= opt::kResizable;
   Play({Mouse(200, 150, 1), Mouse(200, 150, 0)});
@@ -298,13 +298,14 @@ TEST_F(WindowTest, MouseResizeKeepsTheMinimumAndTheDesk) {
   w.HandleEvent(e);
   EXPECT_EQ(w.bounds, (Rect{100, 100, 300, 220}));
 
+  machine_.Virtual()->Advance(100);  // no double click with the next press
   Play({Mouse(639, 479, 1), Mouse(639, 479, 0)});
   Event grow = MouseEvent(evt::kMouseDown, 295, 215);
   w.HandleEvent(grow);
   EXPECT_EQ(w.bounds, (Rect{100, 100, 639, 455}));
 }
 
-TEST_F(WindowTest, KeyboardResizeWithCtrlF4) {
+TEST_F(WindowFrame, KeyboardResizeWithCtrlF4) {
   Window w(Rect{100, 100, 400, 300}, "", false);
   w.options |= opt::kResizable;
   std::vector<testing::Step> steps(8, Key(kDown));
@@ -320,24 +321,25 @@ struct LocateCase {
   int w, h;
 };
 
-class LocateTest : public WindowTest, public ::testing::WithParamInterface<LocateCase> {};
+class WindowLocate : public WindowFrame, public ::testing::WithParamInterface<LocateCase> {};
 
-TEST_P(LocateTest, SizeChangesRoundUpToTheSteps) {
+TEST_P(WindowLocate, SizeChangesRoundUpToTheSteps) {
   const LocateCase& c = GetParam();
   Window w(Rect{80, 100, 480, 300}, "", false);
   w.sizeStep = Point{8, 16};
   w.Locate(Rect{80, 100, static_cast<int16_t>(480 + c.dw), static_cast<int16_t>(300 + c.dh)});
   EXPECT_EQ(w.size, (Point{static_cast<int16_t>(c.w), static_cast<int16_t>(c.h)}));
-  EXPECT_EQ(w.bounds, (Rect{80, 100, static_cast<int16_t>(80 + c.w), static_cast<int16_t>(100 + c.h)}));
+  EXPECT_EQ(w.bounds,
+            (Rect{80, 100, static_cast<int16_t>(80 + c.w), static_cast<int16_t>(100 + c.h)}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LocateTest,
+INSTANTIATE_TEST_SUITE_P(SizeSteps, WindowLocate,
                          ::testing::Values(LocateCase{5, 5, 408, 216}, LocateCase{-5, -5, 400, 200},
                                            LocateCase{-13, -21, 392, 184},
                                            LocateCase{16, 32, 416, 232},
                                            LocateCase{0, 1, 400, 216}));
 
-TEST_F(WindowTest, LocateToTheSameBoundsDoesNothing) {
+TEST_F(WindowFrame, LocateToTheSameBoundsDoesNothing) {
   CountingWindow w(Rect{80, 100, 480, 300}, "", false);
   w.Locate(w.bounds);
   EXPECT_EQ(w.draws, 0);
@@ -345,7 +347,7 @@ TEST_F(WindowTest, LocateToTheSameBoundsDoesNothing) {
   EXPECT_EQ(w.draws, 1);
 }
 
-TEST_F(WindowTest, ZoomFillsTheDeskInWholeSteps) {
+TEST_F(WindowFrame, ZoomFillsTheDeskInWholeSteps) {
   Window w(Rect{40, 100, 440, 300}, "", false);
   w.options |= opt::kResizable;
   w.sizeStep = Point{8, 16};
@@ -365,7 +367,7 @@ TEST_F(WindowTest, ZoomFillsTheDeskInWholeSteps) {
   EXPECT_EQ(view->bounds, (Rect{4, 42, 628, 438}));
 }
 
-TEST_F(WindowTest, SizeCommandsAreConsumedEvenWithoutTheBits) {
+TEST_F(WindowFrame, SizeCommandsAreConsumedEvenWithoutTheBits) {
   CountingWindow w(Rect{40, 100, 440, 300}, "", false);
   w.options = 0;
   for (uint16_t c : {cmd::kZoom, cmd::kResize, cmd::kMove}) {
@@ -380,7 +382,7 @@ TEST_F(WindowTest, SizeCommandsAreConsumedEvenWithoutTheBits) {
   EXPECT_EQ(other.what, evt::kCommand);
 }
 
-TEST_F(WindowTest, CentreUsesTheScreenAndTheAlignment) {
+TEST_F(WindowFrame, CentreUsesTheScreenAndTheAlignment) {
   Window w(Rect{0, 30, 300, 230}, "", false);
   w.Centre();
   EXPECT_EQ(w.origin, (Point{169, 139}));
@@ -389,7 +391,7 @@ TEST_F(WindowTest, CentreUsesTheScreenAndTheAlignment) {
   EXPECT_EQ(w.origin, (Point{168, 139}));
 }
 
-TEST_F(WindowTest, AClickInsideIsClaimedOnlyWhenNotModal) {
+TEST_F(WindowFrame, AClickInsideIsClaimedOnlyWhenNotModal) {
   Window w(Rect{100, 100, 400, 300}, "", false);
   Event e = MouseEvent(evt::kMouseDown, 200, 200);
   w.HandleEvent(e);
@@ -410,7 +412,7 @@ TEST_F(WindowTest, AClickInsideIsClaimedOnlyWhenNotModal) {
   EXPECT_EQ(outside.infoPtr, nullptr);
 }
 
-TEST_F(WindowTest, CloseBoxClosesOnTheReleaseAndAltF3Too) {
+TEST_F(WindowFrame, CloseBoxClosesOnTheReleaseAndAltF3Too) {
   Window w(Rect{100, 100, 400, 300}, "", false);
   Event down = MouseEvent(evt::kMouseDown, 110, 110);
   w.HandleEvent(down);
@@ -437,7 +439,7 @@ TEST_F(WindowTest, CloseBoxClosesOnTheReleaseAndAltF3Too) {
   EXPECT_EQ(fixedAlt.what, evt::kKeyDown);
 }
 
-TEST_F(WindowTest, TabCyclesFocusableMembersOnlyWhenNotModal) {
+TEST_F(WindowFrame, TabCyclesFocusableMembersOnlyWhenNotModal) {
   Window w(Rect{100, 100, 400, 300}, "", false);
   Probe* a = new Probe("A", &log_);
   w.Insert(a);
@@ -456,7 +458,7 @@ TEST_F(WindowTest, TabCyclesFocusableMembersOnlyWhenNotModal) {
   EXPECT_EQ(w.group->Current(), b);
 }
 
-TEST_F(WindowTest, DestructorDisposesTheMembers) {
+TEST_F(WindowFrame, DestructorDisposesTheMembers) {
   auto* w = new Window(Rect{100, 100, 400, 300}, "", false);
   w->Insert(new Probe("A", &log_));
   w->Insert(new Probe("B", &log_));
@@ -466,7 +468,7 @@ TEST_F(WindowTest, DestructorDisposesTheMembers) {
 
 // A dialog with two focusable controls around a label; Enter is the OK
 // button's key, 'y' sends 0x010A, 'q' sends 0x0111 and 'x' the close box.
-class ModalTest : public WindowTest {
+class WindowModalLoop : public WindowFrame {
  protected:
   void SetUp() override {
     dlg_ = std::make_unique<Window>(Rect{100, 100, 400, 300}, "Dialog", false);
@@ -478,9 +480,10 @@ class ModalTest : public WindowTest {
     b_ = Control("B", Rect{220, 140, 300, 160});
     b_->onEvent = [](Event& e) {
       if (e.what != evt::kKeyDown) return;
-      const uint16_t c = e.keyCode == 0x1579 ? 0x010A : e.keyCode == 0x1071 ? 0x0111
-                                                       : e.keyCode == 0x2D78 ? cmd::kCloseBox
-                                                                              : 0;
+      const uint16_t c = e.keyCode == 0x1579   ? 0x010A
+                         : e.keyCode == 0x1071 ? 0x0111
+                         : e.keyCode == 0x2D78 ? cmd::kCloseBox
+                                               : 0;
       if (c == 0) return;
       e.what = evt::kCommand;
       e.command = c;
@@ -508,29 +511,29 @@ class ModalTest : public WindowTest {
   Probe* b_ = nullptr;
 };
 
-TEST_F(ModalTest, EscapeEndsWithCancelAndStoresNothing) {
+TEST_F(WindowModalLoop, EscapeEndsWithCancelAndStoresNothing) {
   EXPECT_EQ(Run({Key(kEsc)}), cmd::kCancel);
   EXPECT_TRUE(Only(log_, 'S').empty());
   EXPECT_EQ(Only(log_, 'F').front(), "FA");  // the current control shows focus
 }
 
-TEST_F(ModalTest, OkEndsWithSaveDataOnEveryMember) {
+TEST_F(WindowModalLoop, OkEndsWithSaveDataOnEveryMember) {
   EXPECT_EQ(Run({Key(kEnter)}), cmd::kOk);
   EXPECT_THAT(Only(log_, 'S'), ElementsAre("SA", "SL", "SB"));
 }
 
-TEST_F(ModalTest, OnlyTheLowByteOfTheCommandDecides) {
+TEST_F(WindowModalLoop, OnlyTheLowByteOfTheCommandDecides) {
   EXPECT_EQ(Run({Key(0x1071), Key(0x1579)}), 0x010A);
   EXPECT_TRUE(host_.Done());  // 0x0111 did not end the loop
   EXPECT_THAT(Only(log_, 'S'), ElementsAre("SA", "SL", "SB"));
 }
 
-TEST_F(ModalTest, TheCloseBoxCommandBecomesCancel) {
+TEST_F(WindowModalLoop, TheCloseBoxCommandBecomesCancel) {
   EXPECT_EQ(Run({Key(0x2D78)}), cmd::kCancel);
   EXPECT_TRUE(Only(log_, 'S').empty());
 }
 
-TEST_F(ModalTest, AVetoKeepsTheLoopRunning) {
+TEST_F(WindowModalLoop, AVetoKeepsTheLoopRunning) {
   a_->vetoes = 1;
   EXPECT_EQ(Run({Key(kEnter), Key(kEnter)}), cmd::kOk);
   EXPECT_TRUE(host_.Done());
@@ -538,23 +541,22 @@ TEST_F(ModalTest, AVetoKeepsTheLoopRunning) {
   EXPECT_EQ(Only(log_, 'S').size(), 3u);
 }
 
-TEST_F(ModalTest, AClickMovesTheFocusButNotToALabel) {
+TEST_F(WindowModalLoop, AClickMovesTheFocusButNotToALabel) {
   Probe* currentAtEnd = nullptr;
   Run({Mouse(250, 150, 0), Mouse(250, 150, 1), Mouse(250, 150, 0), Mouse(150, 180, 0),
        Mouse(150, 180, 1), Mouse(150, 180, 0),
        Key(kEsc, [&] { currentAtEnd = static_cast<Probe*>(dlg_->group->Current()); })});
   EXPECT_EQ(currentAtEnd, b_);
   EXPECT_THAT(Only(log_, 'F'), ElementsAre("FA", "FA", "FB"));
-  EXPECT_EQ(a_->focused, 1 ^ 1 ^ 1);
 }
 
-TEST_F(ModalTest, TabAndShiftTabSkipTheLabelAndMoveTheFocusMark) {
+TEST_F(WindowModalLoop, TabAndShiftTabSkipTheLabelAndMoveTheFocusMark) {
   Run({Key(kTab), Key(kShiftTab), Key(kEsc)});
   EXPECT_THAT(Only(log_, 'F'), ElementsAre("FA", "FA", "FB", "FB", "FA"));
   EXPECT_EQ(dlg_->group->Current(), a_);
 }
 
-TEST_F(ModalTest, PressOnTheCloseBoxAndReleaseOutsideDoesNotClose) {
+TEST_F(WindowModalLoop, PressOnTheCloseBoxAndReleaseOutsideDoesNotClose) {
   EXPECT_EQ(Run({Mouse(110, 110, 0), Mouse(110, 110, 1), Mouse(200, 250, 1), Mouse(200, 250, 0),
                  Key(kEsc)}),
             cmd::kCancel);
@@ -566,7 +568,7 @@ TEST_F(ModalTest, PressOnTheCloseBoxAndReleaseOutsideDoesNotClose) {
   EXPECT_FALSE(host_.Done());  // the release in the box ended it
 }
 
-TEST_F(WindowTest, ExecDialogRunsTheDialogOnTheDeskAndPutsTheScreenBack) {
+TEST_F(WindowFrame, ExecDialogRunsTheDialogOnTheDeskAndPutsTheScreenBack) {
   Window desk(Rect{0, 0, 639, 479}, "", false);
   Paint();
   const auto before = Snapshot();

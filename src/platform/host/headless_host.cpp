@@ -136,7 +136,15 @@ bool HeadlessHost::TakenUp(Machine& machine) {
     case Await::kNothing:
       return true;
     case Await::kKeyboard:
-      return machine.keyboard.Pending() == 0;
+      // The key was read, and the program has since asked for input once
+      // and found none: a person does not type the next key in the same
+      // instant, and a loop that takes one event after a key (a button's
+      // press flash) must not swallow the next key of the script.
+      if (machine.keyboard.Pending() != 0) {
+        emptyPolls_ = 0;
+        return false;
+      }
+      return ++emptyPolls_ >= 2;
     case Await::kMouse:
       // Twice, so that the read in which the program's event reader saw the
       // change is over and the program is back for more.
@@ -160,6 +168,7 @@ void HeadlessHost::Run(const Step& step, Machine& machine) {
       machine.keyboard.Press(BiosCode(step.key));
       machine.NoteActivity();
       await_ = Await::kKeyboard;
+      emptyPolls_ = 0;
       break;
     case K::kCtrlBreak:
       transient_ = step.key.mods.HeldBits();
@@ -167,6 +176,7 @@ void HeadlessHost::Run(const Step& step, Machine& machine) {
       machine.CtrlBreak();
       machine.NoteActivity();
       await_ = Await::kKeyboard;
+      emptyPolls_ = 0;
       break;
     case K::kHold:
       held_ |= step.modifiers;

@@ -64,6 +64,7 @@ class HeadlessHost final : public Host {
   uint64_t readsAtChange_ = 0;
   uint64_t lastReads_ = 0;
   unsigned pollsSinceRead_ = 0;
+  unsigned emptyPolls_ = 0;  // polls that found the key buffer empty since the last key
   uint32_t waitLeft_ = 0;
   uint64_t stalledPolls_ = 0;
   bool quitPressed_ = false;

@@ -1,0 +1,74 @@
+#include "app/ide_commands.h"
+
+#include "app/app.h"
+#include "controls/message_box.h"
+#include "platform/gb2312_codec.h"
+#include "platform/machine.h"
+#include "screen/strings.h"
+#include "tools/calculator.h"
+#include "views/commands.h"
+#include "views/shared_state.h"
+
+namespace veltrane::app {
+
+namespace {
+
+void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
+             views::Event& e) {
+  app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
+}
+
+}  // namespace
+
+std::string AboutText() {
+  return "\x03Veltrane\r"
+         "\x03" "Development bench for single-chip microcontrollers\r"
+         "\x03" "Corvale\r"
+         "\x03" "All rights reserved.";
+}
+
+std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) {
+  return "Max Block Conventional Memory  :" +
+         screen::IntToStr(static_cast<int32_t>(largestFreeBytes / 1024)) + "K\r" +
+         "Free Conventional Memory       :" +
+         screen::IntToStr(static_cast<int32_t>(totalFreeBytes / 1024)) + "K";
+}
+
+bool HandleIdeCommand(App& app, views::Event& e) {
+  views::Group& desktop = app.Desktop();
+  switch (e.command) {
+    case cmd::kCloseAll:
+      if (desktop.HasWindows()) {
+        desktop.CloseAll();
+        app.Draw();
+      }
+      return true;
+    case cmd::kRefreshDisplay:
+      app.Draw();
+      return true;
+    case cmd::kAbout:
+      ShowBox(app, "About", AboutText(), controls::mb::kInformationIcon | controls::mb::kOkButton,
+              e);
+      return true;
+    case cmd::kInformation: {
+      const auto& heap = platform::Machine::Current().heap;
+      ShowBox(app, "Information", InformationText(heap.LargestFree(), heap.TotalFree()),
+              controls::mb::kInformationIcon | controls::mb::kOkButton, e);
+      return true;
+    }
+    case cmd::kCalculator:
+      desktop.InsertAndShow(tools::OpenCalculator());
+      return true;
+    default:
+      return false;
+  }
+}
+
+void HandleLowMemory(App& app, views::Event& e) {
+  ShowBox(app, platform::Gb("安全区告警"), platform::Gb("内存不够,必需关闭当前窗口!"),
+          controls::mb::kOkButton, e);
+  app.Desktop().DeleteCurrent();
+  if (views::MayClose) app.Draw();
+}
+
+}  // namespace veltrane::app

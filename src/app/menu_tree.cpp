@@ -1,0 +1,134 @@
+#include "app/menu_tree.h"
+
+#include "views/commands.h"
+#include "views/menu_item.h"
+
+namespace veltrane::app {
+
+using views::NewItem;
+using views::NewLine;
+using views::NewMenu;
+using views::NewSubMenu;
+
+// The tree is written one item a line, nested as the builders nest.
+// clang-format off
+namespace {
+
+views::MenuItemList Item(const char* text, uint16_t key, uint16_t command,
+                         views::MenuItemList next) {
+  return NewItem(text, key, command, nullptr, std::move(next));
+}
+
+std::unique_ptr<views::MenuBox> FileMenu() {
+  return NewMenu(
+      Item("New", 0, cmd::kNew,
+      Item("Open...       ~F3~", 0x3D00, cmd::kOpen,
+      Item("Save          ~F2~", 0x3C00, cmd::kSave,
+      Item("Save as...", 0, cmd::kSaveAs,
+      NewLine(
+      Item("Change dir...", 0, cmd::kChangeDir,
+      Item("Print", 0, cmd::kPrint,
+      Item("Printer setup...", 0, cmd::kPrinterSetup,
+      Item("Dos shell", 0, cmd::kDosShell,
+      Item("Exit       ~Alt+X~", 0x2D00, cmd::kQuit, nullptr)))))))))));
+}
+
+std::unique_ptr<views::MenuBox> EditMenu() {
+  return NewMenu(
+      Item("Cut     ~Shift+Del~", 0x0700, cmd::kCut,
+      Item("Copy     ~Ctrl+Ins~", 0x0400, cmd::kCopy,
+      Item("Paste   ~Shift+Ins~", 0x0500, cmd::kPaste,
+      Item("Clear    ~Ctrl+Del~", 0x0600, cmd::kClear, nullptr)))));
+}
+
+std::unique_ptr<views::MenuBox> SearchMenu() {
+  return NewMenu(
+      Item("Find...           ~F4~", 0x3E00, cmd::kFind,
+      Item("Replace...", 0, cmd::kReplace,
+      Item("Search Again   ~Alt+A~", 0x1E00, cmd::kSearchAgain,
+      NewLine(
+      Item("Go to line...  ~Alt+G~", 0x2200, cmd::kGoToLine, nullptr))))));
+}
+
+std::unique_ptr<views::MenuBox> CompileMenu() {
+  return NewMenu(
+      Item("Compiler      ~F9~", 0x4300, cmd::kCompiler,
+      Item("Assemble", 0, cmd::kAssemble,
+      Item("Link", 0, cmd::kLink,
+      NewLine(
+      Item("Information...", 0, cmd::kInformation, nullptr))))));
+}
+
+std::unique_ptr<views::MenuBox> DebugMenu() {
+  return NewMenu(
+      Item("Run       ~Ctrl+F9~", 0x6600, cmd::kRun,
+      NewLine(
+      Item("BreakPoints...", 0, cmd::kBreakPoints,
+      Item("Register", 0, cmd::kRegister, nullptr)))));
+}
+
+std::unique_ptr<views::MenuBox> ToolsMenu() {
+  return NewMenu(
+      Item("Calculator", 0, cmd::kCalculator,
+      NewLine(
+      Item("Send File...", 0, cmd::kSendFile,
+      Item("Send String", 0, cmd::kSendString,
+      Item("Receive File...", 0, cmd::kReceiveFile,
+      Item("Receive String", 0, cmd::kReceiveString, nullptr)))))));
+}
+
+std::unique_ptr<views::MenuBox> OptionMenu() {
+  return NewMenu(
+      Item("Setup Editer Environment", 0, cmd::kEditorOptions,
+      Item("Setup Editer Color", 0, cmd::kEditorColours,
+      NewLine(
+      Item("Setup COM Port", 0, cmd::kComPort,
+      Item("Setup Comm Potocal", 0, cmd::kCommProtocol,
+      Item("Setup Ascii Code", 0, cmd::kAsciiCode, nullptr)))))));
+}
+
+std::unique_ptr<views::MenuBox> WindowMenu() {
+  return NewMenu(
+      Item("Close all", 0, cmd::kCloseAll,
+      Item("Refresh Display", 0, cmd::kRefreshDisplay,
+      NewLine(
+      Item("Next               ~F6~", 0x4000, cmd::kNextWindow,
+      Item("Previous     ~Shift+F6~", 0x5900, cmd::kPrevWindow,
+      Item("Size          ~Ctrl+F4~", 0x6100, cmd::kResize,
+      Item("Move          ~Ctrl+F5~", 0x6200, cmd::kMove,
+      Item("Zoom               ~F5~", 0x3F00, cmd::kZoom,
+      Item("Close          ~Alt+F3~", 0x6A00, cmd::kClose,
+      NewLine(
+      Item("List...         ~Alt+0~", 0x8100, cmd::kWindowList, nullptr))))))))))));
+}
+
+std::unique_ptr<views::MenuBox> HelpMenu() {
+  return NewMenu(
+      Item("Index   ~Shift+F1~", 0x5400, cmd::kHelpIndex,
+      Item("Topic search", 0x5E00, cmd::kTopicSearch,
+      Item("Prev topic", 0x6800, cmd::kPrevTopic,
+      Item("Files...", 0, 0,
+      NewLine(
+      Item("MELDA Language", 0, 0,
+      NewLine(
+      Item("About...", 0, cmd::kAbout, nullptr)))))))));
+}
+
+}  // namespace
+
+std::unique_ptr<views::MenuBar> BuildMenuBar(int maxX) {
+  return std::make_unique<views::MenuBar>(
+      views::Rect{0, 0, static_cast<int16_t>(maxX), 17}, true,
+      NewSubMenu("~F~ile", 0x2100, FileMenu(),
+      NewSubMenu("~E~dit", 0x1200, EditMenu(),
+      NewSubMenu("~S~earch", 0x1F00, SearchMenu(),
+      NewSubMenu("~C~ompile", 0x2E00, CompileMenu(),
+      NewSubMenu("~D~ebug", 0x2000, DebugMenu(),
+      NewSubMenu("~T~ools", 0x1400, ToolsMenu(),
+      NewSubMenu("~O~ption", 0x1800, OptionMenu(),
+      NewSubMenu("~W~indow", 0x1100, WindowMenu(),
+      NewSubMenu("~H~elp", 0x2300, HelpMenu(), nullptr))))))))));
+}
+// clang-format on
+
+}  // namespace veltrane::app

@@ -181,9 +181,10 @@ void App::Execute(views::Event& e) {
       GetEvent(e);
       HandleEvent(e);
       // A click inside a window leaves it in infoPtr: bring it to the front.
-      auto* claimed = static_cast<views::View*>(e.infoPtr);
-      if (claimed && group->Current() && claimed != this && claimed != group->Current() &&
-          !claimed->Has(views::opt::kNotFocusable) && group->Contains(claimed))
+      // (infoPtr may hold a command's argument: look it up before reading it.)
+      views::View* claimed = group->MemberAt(e.infoPtr);
+      if (claimed && group->Current() && claimed != group->Current() &&
+          !claimed->Has(views::opt::kNotFocusable))
         group->Select(claimed);
     } while (!(e.what == views::evt::kCommand && e.command == cmd::kQuit));
     views::MayClose = 1;

@@ -97,7 +97,7 @@ void HeadlessHost::Expand(const Command& c) {
   }
 }
 
-void HeadlessHost::Poll(Machine& machine, unsigned /*quietPolls*/) {
+void HeadlessHost::Poll(Machine& machine, unsigned quietPolls) {
   if (machine.mouse.Reads() != lastReads_) {
     lastReads_ = machine.mouse.Reads();
     pollsSinceRead_ = 0;
@@ -121,7 +121,13 @@ void HeadlessHost::Poll(Machine& machine, unsigned /*quietPolls*/) {
   await_ = Await::kNothing;
   // Steps that need no answer from the program (time, screenshot) run in
   // the same poll as the next one.
-  while (await_ == Await::kNothing && next_ < steps_.size()) Run(steps_[next_++], machine);
+  while (await_ == Await::kNothing && next_ < steps_.size()) {
+    // A screenshot waits until the program has settled: it has asked for
+    // input several times in a row and found none, so a dialog that is
+    // closing or a button that is flashing has finished drawing.
+    if (steps_[next_].kind == Step::Kind::kShot && quietPolls < kSettlePolls) break;
+    Run(steps_[next_++], machine);
+  }
   if (await_ == Await::kNothing && next_ == steps_.size()) {
     transient_ = shift::kAlt;
     machine.keyboard.Press(0x2D00);

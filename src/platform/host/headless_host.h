@@ -17,6 +17,8 @@ class HeadlessHost final : public Host {
  public:
   // Polls after the closing Alt+X before the run is declared stuck.
   static constexpr unsigned kQuitGrace = 100;
+  // Quiet polls in a row before a screenshot is taken.
+  static constexpr unsigned kSettlePolls = 16;
   // Polls in a row without a mouse read after which a mouse change counts
   // as seen: the program is in a loop that reads only the keyboard.
   static constexpr unsigned kMouseIgnoredPolls = 64;

@@ -272,7 +272,12 @@ TEST_F(ScreenshotTest, RelativePathsFollowTheWorkingDirectoryAtStart) {
 TEST_F(ScreenshotTest, AScreenshotThatCannotBeWrittenEndsTheRun) {
   Start("screenshot " + (dir_ / "missing" / "x.png").string());
   testing::internal::CaptureStderr();
-  EXPECT_THROW(machine_.Poll(), ProgramExit);
+  // A screenshot waits for the program to settle, then fails.
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 64; ++i) machine_.Poll();
+      },
+      ProgramExit);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("t.vs:1: cannot write"), std::string::npos);
 }
 

@@ -69,14 +69,14 @@ void CalcKey::HandleEvent(Event& e) {
     DrawFace(false);
     if (inside) {
       e.what = evt::kCommand;
-      e.command = kCalcKeyCommand;
+      e.command = cmd::kCalcKey;
       e.infoPtr = &keyChar;
     } else {
       ClearEvent(e);
     }
   } else if (e.what == evt::kKeyDown && e.buttons == 0 && CalcUpper(e.CharCode()) == keyChar) {
     e.what = evt::kCommand;
-    e.command = kCalcKeyCommand;
+    e.command = cmd::kCalcKey;
     e.infoPtr = &keyChar;
   }
 }
@@ -103,7 +103,7 @@ void CalcDisplay::Press(uint8_t ch) {
 }
 
 void CalcDisplay::HandleEvent(Event& e) {
-  if (e.what == evt::kCommand && e.command == kCalcKeyCommand) {
+  if (e.what == evt::kCommand && e.command == cmd::kCalcKey) {
     const auto* ch = static_cast<const uint8_t*>(e.infoPtr);
     if (ch != nullptr) Press(*ch);
     ClearEvent(e);

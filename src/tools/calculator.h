@@ -7,13 +7,11 @@
 #include <string>
 
 #include "tools/calculator_engine.h"
+#include "views/commands.h"
 #include "views/window.h"
 
 namespace veltrane::tools {
 
-// A key button's press, sent to the display; infoPtr points at the key
-// character (one byte).
-constexpr uint16_t kCalcKeyCommand = 64;
 
 // One key: a raised grey button with a black outline and its label in red,
 // drawn with the graphics kernel's 8 x 8 font (PC character set).

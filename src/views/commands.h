@@ -34,6 +34,9 @@ namespace veltrane::cmd {
 constexpr uint16_t kListChanged = 29;
 constexpr uint16_t kCheckToggled = 76;
 constexpr uint16_t kRadioChosen = 114;
+// A calculator key's press, sent to its display; infoPtr points at the key
+// character (one byte).
+constexpr uint16_t kCalcKey = 64;
 
 // The IDE's menu commands.
 constexpr uint16_t kCut = 20;

@@ -32,6 +32,26 @@ namespace veltrane::cmd {
 
 // Controls.
 constexpr uint16_t kListChanged = 29;
+// Sent by the window-list dialog's "Insert" and "Delete" buttons; they end
+// nothing and no view acts on them.
+constexpr uint16_t kListInsert = 18;
+constexpr uint16_t kListDelete = 19;
+// Scroll bars: arrows, track clicks (44/45 carry the fraction in the
+// event's value) and the navigation keys of the bar's orientation.
+constexpr uint16_t kScrollLeft = 40;          // left arrow, Left
+constexpr uint16_t kScrollRight = 41;         // right arrow, Right
+constexpr uint16_t kScrollUp = 42;            // up arrow, Up
+constexpr uint16_t kScrollDown = 43;          // down arrow, Down
+constexpr uint16_t kScrollToColumn = 44;      // horizontal track
+constexpr uint16_t kScrollToLine = 45;        // vertical track
+constexpr uint16_t kScrollHome = 46;          // Home (horizontal)
+constexpr uint16_t kScrollEnd = 47;           // End (horizontal)
+constexpr uint16_t kScrollPageUp = 48;        // PgUp
+constexpr uint16_t kScrollPageDown = 49;      // PgDn
+constexpr uint16_t kScrollTop = 50;           // Ctrl+Home
+constexpr uint16_t kScrollBottom = 51;        // Ctrl+End
+constexpr uint16_t kScrollCtrlPageUp = 52;    // Ctrl+PgUp
+constexpr uint16_t kScrollCtrlPageDown = 53;  // Ctrl+PgDn
 constexpr uint16_t kCheckToggled = 76;
 constexpr uint16_t kRadioChosen = 114;
 // A calculator key's press, sent to its display; infoPtr points at the key

@@ -6,6 +6,7 @@
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
 #include "controls/clock.h"
+#include "controls/window_list_dialog.h"
 #include "platform/machine.h"
 #include "screen/drawing.h"
 #include "screen/file_names.h"
@@ -168,6 +169,16 @@ void App::HandleLeftover(views::Event& e) {
     Draw();
   } else if (e.command == cmd::kLowMemory) {
     HandleLowMemory(*this, e);
+  }
+}
+
+void App::WindowList() {
+  auto* dialog = Window::Create<controls::WindowListDialog>(group->WindowCount());
+  dialog->FillFrom(*group);
+  ExecView(dialog, MainEvent);
+  if (MainEvent.what == views::evt::kCommand && MainEvent.command == cmd::kOk) {
+    group->SelectByIndex(controls::ListViewer::ChosenItem(MainEvent));
+    group->Draw();
   }
 }
 

@@ -37,6 +37,8 @@ class App : public views::Window {
   virtual void DrawBackground();
   // A command nobody cleared in the last pass of the main loop.
   virtual void HandleLeftover(views::Event& e);
+  // Window > List: pick a window by its title and bring it to the front.
+  virtual void WindowList();
 
   views::Group& Desktop() { return *group; }
 

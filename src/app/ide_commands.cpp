@@ -59,6 +59,9 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     case cmd::kCalculator:
       desktop.InsertAndShow(tools::OpenCalculator());
       return true;
+    case cmd::kWindowList:
+      app.WindowList();
+      return true;
     default:
       return false;
   }

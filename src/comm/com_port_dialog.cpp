@@ -21,12 +21,13 @@ namespace {
 constexpr std::array<const char*, 12> kBaudRates = {"600",   "1200",  "2400",  "4800",
                                                     "7200",  "9600",  "14400", "19200",
                                                     "28800", "38400", "57600", "115200"};
+constexpr uint8_t kLabelColour = 0x70;  // black on the dialog grey
 constexpr int kBaudListCols = 10;
 constexpr int kBaudListRows = 4;
 constexpr int kBaudListCapacity = 15;
 
 controls::Label* NameLabel(int x, int y, const char* text) {
-  return new controls::Label(controls::label::kTransparent, x, y, Gb(text), 0);
+  return new controls::Label(controls::label::kTransparent, x, y, Gb(text), kLabelColour);
 }
 
 controls::NumberLine* RangedLine(int x, int y, int32_t& target, int cells, uint16_t flags,

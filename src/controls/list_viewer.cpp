@@ -249,8 +249,8 @@ void ListViewer::SelectFraction(long double fraction) {
 void ListViewer::SaveScreen() {
   views::RectAssign(savedRect_, rect.x1 - 2, rect.y1 - 2, rect.x2 + 2, rect.y2 + 2);
   views::HideMouse();
-  savedUnder =
-      screen::SaveRectToHeap(savedRect_.x1, savedRect_.y1, savedRect_.x2, savedRect_.y2, savedSize_);
+  savedUnder = screen::SaveRectToHeap(savedRect_.x1, savedRect_.y1, savedRect_.x2, savedRect_.y2,
+                                      savedSize_);
   views::ShowMouse();
 }
 

@@ -28,7 +28,7 @@ class ListViewer : public views::View {
   static constexpr size_t kItemBytes = 60;
   static constexpr int kCellWidth = 8;
   static constexpr int kLineHeight = 16;
-  static constexpr int kBarRoom = 16;  // what a scroll bar adds to the box
+  static constexpr int kBarRoom = 16;             // what a scroll bar adds to the box
   static constexpr uint8_t kNormalAttr = 0xF0;    // black on white
   static constexpr uint8_t kSelectedAttr = 0x1F;  // white on blue
 

@@ -31,10 +31,10 @@ constexpr uint16_t kCtrlPgDn = 0x7600;
 
 // Grow modes: a vertical bar keeps to its owner's right edge and grows in
 // height, a horizontal one keeps to the bottom edge and grows in width.
-constexpr uint8_t kVerticalGrow = views::grow::kLeftWithRight | views::grow::kWidth |
-                                  views::grow::kHeight;  // 13
-constexpr uint8_t kHorizontalGrow = views::grow::kTopWithBottom | views::grow::kWidth |
-                                    views::grow::kHeight;  // 14
+constexpr uint8_t kVerticalGrow =
+    views::grow::kLeftWithRight | views::grow::kWidth | views::grow::kHeight;  // 13
+constexpr uint8_t kHorizontalGrow =
+    views::grow::kTopWithBottom | views::grow::kWidth | views::grow::kHeight;  // 14
 
 long double Clamp01(long double v) { return std::clamp<long double>(v, 0.0L, 1.0L); }
 
@@ -86,9 +86,7 @@ ScrollBar::ScrollBar(bool isVertical, int x, int y, int width, int height, long 
   SetBounds(x, y, width, height);
 }
 
-void ScrollBar::SetBounds(const views::Rect& r) {
-  SetBounds(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
-}
+void ScrollBar::SetBounds(const views::Rect& r) { SetBounds(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1); }
 
 void ScrollBar::SetBounds(int x, int y, int width, int height) {
   origin = views::Point{static_cast<int16_t>(x), static_cast<int16_t>(y)};

@@ -36,10 +36,8 @@ WindowListDialog::WindowListDialog(int entries)
     uint16_t command;
   };
   static constexpr Spec kButtons[] = {
-      {50, "~O~K", key::kAltO, cmd::kOk},
-      {80, "Insert", kIns, cmd::kListInsert},
-      {110, "Delete", kDel, cmd::kListDelete},
-      {140, "Cancel", key::kEsc, cmd::kCancel},
+      {50, "~O~K", key::kAltO, cmd::kOk},      {80, "Insert", kIns, cmd::kListInsert},
+      {110, "Delete", kDel, cmd::kListDelete}, {140, "Cancel", key::kEsc, cmd::kCancel},
       {170, "Help", key::kF1, cmd::kHelp},
   };
   for (const Spec& b : kButtons)

@@ -15,8 +15,10 @@ using platform::Gb;
 
 namespace {
 
+constexpr uint8_t kLabelColour = 0x70;  // black on the dialog grey
+
 controls::Label* NameLabel(int x, int y, const std::string& text) {
-  return new controls::Label(controls::label::kTransparent, x, y, text, 0);
+  return new controls::Label(controls::label::kTransparent, x, y, text, kLabelColour);
 }
 
 controls::InputLine* RangedLine(int x, int y, std::string& text, const std::string& name,

@@ -22,8 +22,7 @@ constexpr int kBackground = 5;
 
 class ScrollBarTest : public testing::ControlFixture {
  protected:
-  ScrollBarTest()
-      : vbar_(true, kX, kY, 15, 159, 0.25L), hbar_(false, kX, kHY, 159, 15, 0.25L) {
+  ScrollBarTest() : vbar_(true, kX, kY, 15, 159, 0.25L), hbar_(false, kX, kHY, 159, 15, 0.25L) {
     machine_.video.Clear(kBackground);
   }
 
@@ -91,8 +90,8 @@ TEST_F(ScrollBarTest, MoveToAndGrowByKeepTheLayout) {
 TEST_F(ScrollBarTest, DrawShowsOutlinesTrackAndThumbAtItsPosition) {
   vbar_.Draw();
   // The black outline around the whole bar and around each arrow.
-  for (const auto& [x, y] : {std::pair{100, 180}, {116, 180}, {108, 100}, {108, 260}, {108, 116},
-                             {108, 244}})
+  for (const auto& [x, y] :
+       {std::pair{100, 180}, {116, 180}, {108, 100}, {108, 260}, {108, 116}, {108, 244}})
     EXPECT_EQ(At(x, y), 0) << x << "," << y;
   EXPECT_EQ(At(117, 180), kBackground);
   EXPECT_EQ(At(108, 261), kBackground);
@@ -143,29 +142,53 @@ INSTANTIATE_TEST_SUITE_P(
         ArrowCase{"Up",
                   true,
                   true,
-                  {{108, 104}, {104, 108}, {106, 108}, {106, 112}, {110, 112}, {110, 108},
-                   {112, 108}, {108, 110}},
+                  {{108, 104},
+                   {104, 108},
+                   {106, 108},
+                   {106, 112},
+                   {110, 112},
+                   {110, 108},
+                   {112, 108},
+                   {108, 110}},
                   {{108, 103}, {103, 108}, {113, 108}, {105, 110}, {111, 110}, {108, 113}}},
         // Grown rectangle (100, 244, 116, 260).
         ArrowCase{"Down",
                   true,
                   false,
-                  {{108, 256}, {104, 252}, {106, 252}, {106, 248}, {110, 248}, {110, 252},
-                   {112, 252}, {108, 250}},
+                  {{108, 256},
+                   {104, 252},
+                   {106, 252},
+                   {106, 248},
+                   {110, 248},
+                   {110, 252},
+                   {112, 252},
+                   {108, 250}},
                   {{108, 257}, {103, 252}, {113, 252}, {105, 250}, {111, 250}, {108, 247}}},
         // Grown rectangle (100, 300, 116, 316).
         ArrowCase{"Left",
                   false,
                   true,
-                  {{104, 308}, {108, 304}, {108, 306}, {112, 306}, {112, 310}, {108, 310},
-                   {108, 312}, {110, 308}},
+                  {{104, 308},
+                   {108, 304},
+                   {108, 306},
+                   {112, 306},
+                   {112, 310},
+                   {108, 310},
+                   {108, 312},
+                   {110, 308}},
                   {{103, 308}, {108, 303}, {108, 313}, {110, 305}, {110, 311}, {113, 308}}},
         // Grown rectangle (244, 300, 260, 316).
         ArrowCase{"Right",
                   false,
                   false,
-                  {{256, 308}, {252, 304}, {252, 306}, {248, 306}, {248, 310}, {252, 310},
-                   {252, 312}, {250, 308}},
+                  {{256, 308},
+                   {252, 304},
+                   {252, 306},
+                   {248, 306},
+                   {248, 310},
+                   {252, 310},
+                   {252, 312},
+                   {250, 308}},
                   {{257, 308}, {252, 303}, {252, 313}, {250, 305}, {250, 311}, {247, 308}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -282,8 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{0x4800, cmd::kScrollUp, 0}, KeyCase{0x5000, cmd::kScrollDown, 0},
                       KeyCase{0x4700, 0, cmd::kScrollHome}, KeyCase{0x4F00, 0, cmd::kScrollEnd},
                       KeyCase{0x4900, cmd::kScrollPageUp, 0},
-                      KeyCase{0x5100, cmd::kScrollPageDown, 0},
-                      KeyCase{0x7700, cmd::kScrollTop, 0}, KeyCase{0x7500, cmd::kScrollBottom, 0},
+                      KeyCase{0x5100, cmd::kScrollPageDown, 0}, KeyCase{0x7700, cmd::kScrollTop, 0},
+                      KeyCase{0x7500, cmd::kScrollBottom, 0},
                       KeyCase{0x8400, cmd::kScrollCtrlPageUp, 0},
                       KeyCase{0x7600, cmd::kScrollCtrlPageDown, 0}, KeyCase{0x1C0D, 0, 0},
                       KeyCase{0x1E61, 0, 0}));
@@ -318,8 +341,8 @@ TEST_F(ScrollBarTest, HoldingAnArrowRepeatsOnTheVirtualClock) {
 // the new position: the owner follows the pointer.
 TEST_F(ScrollBarTest, HoldingOnTheTrackRepeatsWithTheCurrentPosition) {
   auto tick = [this] { machine_.Virtual()->Advance(31); };
-  host_.Play({Mouse(108, 150, 0), Mouse(108, 150, 1), Mouse(108, 200, 1),
-              Mouse(108, 200, 1, tick), Mouse(108, 200, 0)});
+  host_.Play({Mouse(108, 150, 0), Mouse(108, 150, 1), Mouse(108, 200, 1), Mouse(108, 200, 1, tick),
+              Mouse(108, 200, 0)});
   std::vector<long double> fractions;
   for (int i = 0; i < 20 && !host_.Done(); ++i) {
     views::Event e;

@@ -5,6 +5,7 @@
 #include "app/ide_commands.h"
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
+#include "comm/comm_settings.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
 #include "platform/machine.h"
@@ -205,7 +206,9 @@ void App::Execute(views::Event& e) {
 }
 
 int ProgramBody() {
+  // Start-up of the subsystems: glyph store, then the serial line's defaults.
   screen::InitTextOutput();
+  comm::InitCommSettings();
   DefaultEditorPlacement[0] = 70;
   DefaultEditorPlacement[1] = 100;
   DefaultEditorPlacement[2] = 60;

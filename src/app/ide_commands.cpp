@@ -1,6 +1,12 @@
 #include "app/ide_commands.h"
 
 #include "app/app.h"
+#include "comm/ascii_code_dialog.h"
+#include "comm/com_port_dialog.h"
+#include "comm/comm_protocol_dialog.h"
+#include "editor/editor_colour_dialog.h"
+#include "editor/editor_options_dialog.h"
+#include "print/printer_setup_dialog.h"
 #include "controls/message_box.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
@@ -61,6 +67,24 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       return true;
     case cmd::kWindowList:
       app.WindowList();
+      return true;
+    case cmd::kEditorOptions:
+      editor::RunEditorOptionsDialog(app, e);
+      return true;
+    case cmd::kEditorColours:
+      editor::RunEditorColourDialog(app, e);
+      return true;
+    case cmd::kComPort:
+      comm::RunComPortDialog(app, e);
+      return true;
+    case cmd::kCommProtocol:
+      comm::RunCommProtocolDialog(app, e);
+      return true;
+    case cmd::kAsciiCode:
+      comm::RunAsciiCodeDialog(app, e);
+      return true;
+    case cmd::kPrinterSetup:
+      print::RunPrinterSetupDialog(app, e);
       return true;
     default:
       return false;

@@ -48,20 +48,19 @@ ComPortDialog::ComPortDialog(PortSettings& port_, LineSettings& line_)
   auto* ports = new controls::RadioButtons(20, 45, 150, 98, Gb("串行口:"), port.portChoice);
   for (const char* p : {"COM1", "COM2", "COM3", "COM4"}) ports->AddRadioButton(p);
   Insert(ports);
-  auto* dataBits =
-      new controls::RadioButtons(155, 45, 270, 98, Gb("数据位:"), port.dataBitsChoice);
+  auto* dataBits = new controls::RadioButtons(155, 45, 270, 98, Gb("数据位:"), port.dataBitsChoice);
   for (const char* b : {"5位", "6位", "7位", "8位"}) dataBits->AddRadioButton(Gb(b));
   Insert(dataBits);
-  auto* stopBits =
-      new controls::RadioButtons(275, 45, 350, 98, Gb("停止位:"), port.stopBitsChoice);
+  auto* stopBits = new controls::RadioButtons(275, 45, 350, 98, Gb("停止位:"), port.stopBitsChoice);
   for (const char* b : {"1位", "2位"}) stopBits->AddRadioButton(Gb(b));
   Insert(stopBits);
 
   Insert(NameLabel(20, 115, "波特率:"));
   // 0x32: the frame, the drop-down arrow and (for Up) the spin bit.
-  auto* baud = RangedLine(80, 115, port.baudSetting, 12,
-                          controls::line::kSunken | controls::line::kSpin | controls::line::kDropDown,
-                          "波特率", 100, 115200);
+  auto* baud =
+      RangedLine(80, 115, port.baudSetting, 12,
+                 controls::line::kSunken | controls::line::kSpin | controls::line::kDropDown,
+                 "波特率", 100, 115200);
   Insert(baud);
   auto* rates = new controls::ListViewer(80, 133, kBaudListCols, kBaudListRows, kBaudListCapacity,
                                          controls::list::kDropDown | controls::list::kVerticalBar);
@@ -75,8 +74,7 @@ ComPortDialog::ComPortDialog(PortSettings& port_, LineSettings& line_)
   Insert(NameLabel(20, 171, "发送缓冲区:"));
   Insert(RangedLine(113, 171, port.txBufferSetting, 8, spin, "发送缓冲区", 100, 20000));
 
-  auto* parity =
-      new controls::RadioButtons(200, 115, 350, 190, Gb("奇偶校验:"), port.parityChoice);
+  auto* parity = new controls::RadioButtons(200, 115, 350, 190, Gb("奇偶校验:"), port.parityChoice);
   for (const char* p : {"无奇偶校验", "奇校验", "偶校验"}) parity->AddRadioButton(Gb(p));
   Insert(parity);
 

@@ -11,8 +11,8 @@ namespace veltrane::comm {
 using platform::Gb;
 
 views::Window* MakeCommProtocolDialog(ProtocolSettings& s) {
-  auto* d =
-      views::Window::Create<views::Window>(controls::DialogRect(350, 200), Gb("设置通信参数"), true);
+  auto* d = views::Window::Create<views::Window>(controls::DialogRect(350, 200), Gb("设置通信参数"),
+                                                 true);
   auto* boxes = new controls::CheckBoxes(20, 40, 320, 100, Gb("文件传送协议:"));
   boxes->AddCheckBox(Gb("发送时等待对方应答."), s.waitForAnswer);
   boxes->AddCheckBox(Gb("使用循环冗余校验码(CRC)."), s.useCrc);

@@ -49,9 +49,9 @@ class ColourDialog : public views::Window {
   Label* sample = nullptr;
   ColourPalette* foreground = nullptr;
   ColourPalette* background = nullptr;
-  std::array<uint8_t, kMaxColours + 1> work{};          // 1-based
-  std::array<uint8_t*, kMaxColours + 1> targets{};      // 1-based
-  std::array<uint8_t, kMaxColours + 1> masks{};         // 1-based
+  std::array<uint8_t, kMaxColours + 1> work{};      // 1-based
+  std::array<uint8_t*, kMaxColours + 1> targets{};  // 1-based
+  std::array<uint8_t, kMaxColours + 1> masks{};     // 1-based
   int16_t currentItem = 1;
   int16_t count = 0;
   int16_t capacity = 0;

@@ -119,7 +119,8 @@ void InputLine::Draw() {
   views::HideMouse();
   kernel::SetWriteMode(kernel::kCopyPut);
   const views::Rect& b = bounds;
-  if (lineFlags & line::kSunken) screen::Panel(b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2, 0, backColour);
+  if (lineFlags & line::kSunken)
+    screen::Panel(b.x1 - 2, b.y1 - 2, b.x2 + 2, b.y2 + 2, 0, backColour);
   DrawArrows();
   DrawField();
   views::ShowMouse();
@@ -192,8 +193,7 @@ void InputLine::ScrollToCursor() {
   else if (cursor > first + cells - 1)
     first = cursor - cells + 1;
   first = std::clamp(first, 0, len - cells + 1);
-  if (first > 0 && IsTrailByte(text, static_cast<size_t>(first)))
-    first += cursor > first ? 1 : -1;
+  if (first > 0 && IsTrailByte(text, static_cast<size_t>(first))) first += cursor > first ? 1 : -1;
   firstShown = static_cast<uint8_t>(first);
 }
 
@@ -269,7 +269,8 @@ void InputLine::InsertBytes(const std::string& bytes) {
 
 bool InputLine::HandleKey(views::Event& e) {
   if (e.buttons == 1) {
-    InsertBytes(std::string{static_cast<char>(e.keyCode >> 8), static_cast<char>(e.keyCode & 0xFF)});
+    InsertBytes(
+        std::string{static_cast<char>(e.keyCode >> 8), static_cast<char>(e.keyCode & 0xFF)});
     return true;
   }
   const uint16_t key = PlainKey(e.keyCode);

@@ -60,8 +60,8 @@ class ListViewer : public views::View {
   // Accepted (Enter, click on the selected line): `e` becomes the command
   // 10 (what = 256, command = 10) and the chosen item's 1-based number is in
   // the low word of `e.infoPtr`; read it with ChosenItem(e) and the text
-  // with GetItem. Not accepted (Esc, click outside): `e` is left empty
-  // (what = 0). The caller must consume `e` afterwards (ClearEvent): a
+  // with GetItem. Not accepted (Esc, click outside, Enter in an empty
+  // list): `e` is left empty (what = 0). The caller must consume `e` afterwards (ClearEvent): a
   // command 10 left in it would end the dialog.
   //
   // The loop fetches its events through GetEvent, i.e. through `owner`:

@@ -4,8 +4,7 @@
 
 namespace veltrane::controls {
 
-RadioButtons::RadioButtons(int x1, int y1, int x2, int y2, const std::string& title,
-                           uint8_t& data_)
+RadioButtons::RadioButtons(int x1, int y1, int x2, int y2, const std::string& title, uint8_t& data_)
     : Cluster(x1, y1, x2, y2, title), data(&data_) {
   current = data_;
 }

@@ -11,8 +11,8 @@ namespace veltrane::editor {
 using platform::Gb;
 
 views::Window* MakeEditorOptionsDialog(EditorSettings& s) {
-  auto* d =
-      views::Window::Create<views::Window>(controls::DialogRect(340, 180), Gb("设置编辑器环境"), true);
+  auto* d = views::Window::Create<views::Window>(controls::DialogRect(340, 180),
+                                                 Gb("设置编辑器环境"), true);
   auto* boxes = new controls::CheckBoxes(20, 40, 320, 110, Gb("编辑器选项:"));
   boxes->AddCheckBox(Gb("创建后备文件"), s.createBackup);
   boxes->AddCheckBox(Gb("自动缩进模式"), s.autoIndent);

@@ -16,9 +16,9 @@ struct PrinterSettings {
   std::string linesPerPageText = "55";
   int16_t tabWidth = 8;
   std::string tabWidthText = "8";
-  uint8_t toFile = 0;        // 1: into `outFileName` instead of LPT1
-  std::string outFileName;   // at most 79 bytes
-  uint8_t printOption = 1;   // 1 current file, 2 chosen file, 3 print queue
+  uint8_t toFile = 0;       // 1: into `outFileName` instead of LPT1
+  std::string outFileName;  // at most 79 bytes
+  uint8_t printOption = 1;  // 1 current file, 2 chosen file, 3 print queue
 };
 
 // The one set of printer settings of the program.

@@ -23,7 +23,8 @@ controls::Label* NameLabel(int x, int y, const std::string& text) {
 
 controls::InputLine* RangedLine(int x, int y, std::string& text, const std::string& name,
                                 int32_t min, int32_t max) {
-  auto* l = new controls::InputLine(x, y, text, 10, controls::line::kSunken | controls::line::kSpin);
+  auto* l =
+      new controls::InputLine(x, y, text, 10, controls::line::kSunken | controls::line::kSpin);
   l->SetRange(name, min, max);
   return l;
 }

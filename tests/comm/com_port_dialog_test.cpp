@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,7 @@ class ComPortDialogTest : public settings_testing::SettingsDialogTest {
   ComPortDialogTest() { InitCommSettings(); }
 
   // Tab from the port cluster to the baud line: past the data and stop bits.
-  static std::vector<Step> ToBaud() {
-    return {Key(keys::kTab), Key(keys::kTab), Key(keys::kTab)};
-  }
+  static std::vector<Step> ToBaud() { return {Key(keys::kTab), Key(keys::kTab), Key(keys::kTab)}; }
   static std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -121,6 +120,7 @@ struct BaudCase {
   const char* typed;
   int32_t want;
 };
+std::ostream& operator<<(std::ostream& o, const BaudCase& c) { return o << '"' << c.typed << '"'; }
 
 class ComPortBaud : public ComPortDialogTest, public ::testing::WithParamInterface<BaudCase> {};
 
@@ -145,21 +145,22 @@ TEST_F(ComPortDialogTest, BaudFiftyIsRefusedWithTheRangeBoxAndTheOldRateStays) {
   TheCommSettings.line.lineBaud = 19200;
   std::vector<uint8_t> shown;
   // The parity is changed too: it is stored although the rate is refused.
-  Run(Then(ToBaud(), {Key(keys::Char('5')), Key(keys::Char('0')), Key(keys::kTab),
-                      Key(keys::kTab), Key(keys::kTab), Key(keys::kDown),
-                      // past the three buttons and three clusters back to the
-                      // baud line, whose Enter ends the dialog
-                      Key(keys::kTab), Key(keys::kTab), Key(keys::kTab), Key(keys::kTab),
-                      Key(keys::kTab), Key(keys::kTab), Key(keys::kTab),
-                      Key(keys::kEnter), settings_testing::Mouse(0, 0, 0),
-                      Key(keys::kEnter, Capture("波特率", 100, 115200, shown))}));
+  Run(Then(ToBaud(),
+           {Key(keys::Char('5')), Key(keys::Char('0')), Key(keys::kTab), Key(keys::kTab),
+            Key(keys::kTab), Key(keys::kDown),
+            // past the three buttons and three clusters back to the
+            // baud line, whose Enter ends the dialog
+            Key(keys::kTab), Key(keys::kTab), Key(keys::kTab), Key(keys::kTab), Key(keys::kTab),
+            Key(keys::kTab), Key(keys::kTab), Key(keys::kEnter), settings_testing::Mouse(0, 0, 0),
+            Key(keys::kEnter, Capture("波特率", 100, 115200, shown))}));
   EXPECT_EQ(e.command, cmd::kOk);
   EXPECT_EQ(TheCommSettings.port.baudSetting, 19200);
   EXPECT_EQ(TheCommSettings.line.lineBaud, 19200);
   EXPECT_EQ(TheCommSettings.port.parityChoice, 2);
   EXPECT_EQ(TheCommSettings.line.lineParity, 'O');
   const BoxPicture want = RangeBox("波特率", 100, 115200);
-  EXPECT_EQ(shown, want.pixels) << "the box titled 范围错误 with 波特率的范围应在: / 100,115200之间!";
+  EXPECT_EQ(shown, want.pixels)
+      << "the box titled 范围错误 with 波特率的范围应在: / 100,115200之间!";
   EXPECT_NE(shown, RangeBox("接收缓冲区", 100, 60000).pixels) << "the picture tells boxes apart";
 }
 
@@ -182,8 +183,7 @@ TEST_F(ComPortDialogTest, RingSizesOutsideTheirRangesAreRefused) {
 TEST_F(ComPortDialogTest, TheDropDownOffersTheUsualRates) {
   // Down opens the list on "600"; Down moves to "1200"; Enter takes it and
   // closes the list; the next Enter ends the dialog.
-  Run(Then(ToBaud(), {Key(keys::kDown), Key(keys::kDown), Key(keys::kEnter),
-                      Key(keys::kEnter)}));
+  Run(Then(ToBaud(), {Key(keys::kDown), Key(keys::kDown), Key(keys::kEnter), Key(keys::kEnter)}));
   EXPECT_EQ(e.command, cmd::kOk);
   EXPECT_EQ(TheCommSettings.port.baudSetting, 1200);
   EXPECT_EQ(TheCommSettings.line.lineBaud, 1200);

@@ -101,8 +101,8 @@ TEST_F(CommOptionDialogsTest, AsciiOkStoresBothGroups) {
 
 TEST_F(CommOptionDialogsTest, AsciiCancelKeeps) {
   TheCommSettings.ascii.force7Bit = 1;
-  Run(RunAsciiCodeDialog, {Key(keys::kSpace), Key(keys::kTab), Key(keys::kDown),
-                           Key(keys::kSpace), Key(keys::kEsc)});
+  Run(RunAsciiCodeDialog,
+      {Key(keys::kSpace), Key(keys::kTab), Key(keys::kDown), Key(keys::kSpace), Key(keys::kEsc)});
   EXPECT_EQ(e.command, cmd::kCancel);
   EXPECT_EQ(TheCommSettings.ascii.sendLineEnds, 0);
   EXPECT_EQ(TheCommSettings.ascii.force7Bit, 1);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace veltrane::comm {
 namespace {
 
@@ -42,6 +44,10 @@ struct DeriveCase {
   char parityBefore;
   LineSettings want;
 };
+std::ostream& operator<<(std::ostream& o, const DeriveCase& c) {
+  return o << "port " << int{c.port.portChoice} << " parity " << int{c.port.parityChoice}
+           << " data " << int{c.port.dataBitsChoice};
+}
 
 class DeriveLine : public ::testing::TestWithParam<DeriveCase> {};
 

@@ -432,8 +432,7 @@ struct EndCase {
   bool saves;
 };
 
-class ClusterDialogEnd : public ClusterDialogTest, public ::testing::WithParamInterface<EndCase> {
-};
+class ClusterDialogEnd : public ClusterDialogTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(ClusterDialogEnd, ValuesReachTheVariablesOnlyWhenTheDialogEndsWithOk) {
   const EndCase& c = GetParam();
@@ -541,7 +540,7 @@ TEST_F(ClusterTest, GroupBoxDrawsAnEtchedFrameWithItsTitleAndFollowsItsOwnersSiz
   EXPECT_EQ(box.growMode, views::grow::kWidth | views::grow::kHeight);
   machine_.video.Clear(3);
   box.Draw();
-  EXPECT_EQ(At(100, 150), 8);  // the etched frame: sunken outside
+  EXPECT_EQ(At(100, 150), 8);   // the etched frame: sunken outside
   EXPECT_EQ(At(101, 150), 15);  // raised inside
   EXPECT_EQ(At(300, 150), 15);
   int black = 0;

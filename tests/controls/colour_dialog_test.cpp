@@ -205,10 +205,9 @@ TEST_F(ColourDialogTest, LayoutPutsTheFocusOnTheListAndCentresOnAByteColumn) {
   EXPECT_EQ(d->bounds.x1 % 8, 0);
   EXPECT_EQ(d->group->Current(), d->list);
   const int x = d->bounds.x1, y = d->bounds.y1;
-  EXPECT_EQ(d->foreground->bounds, (views::Rect{static_cast<int16_t>(x + 220),
-                                                static_cast<int16_t>(y + 100),
-                                                static_cast<int16_t>(x + 370),
-                                                static_cast<int16_t>(y + 135)}));
+  EXPECT_EQ(d->foreground->bounds,
+            (views::Rect{static_cast<int16_t>(x + 220), static_cast<int16_t>(y + 100),
+                         static_cast<int16_t>(x + 370), static_cast<int16_t>(y + 135)}));
   EXPECT_EQ(d->background->bounds.y1 - y, 160);
   EXPECT_EQ(d->foreground->isBackground, 0);
   EXPECT_EQ(d->background->isBackground, 1);
@@ -325,8 +324,8 @@ TEST_F(ColourDialogTest, ClicksOnTheListChooseNamesAndTheSelectedLineEndsNothing
   probe.reset();
   bool stillOpen = false, hidden = false;
   host_.Play({Mouse(first.x, first.y, 0), Mouse(first.x, first.y, 1),
-              Mouse(first.x, first.y, 0, [&] { stillOpen = true; }),
-              Mouse(third.x, third.y, 0), Mouse(third.x, third.y, 1),
+              Mouse(first.x, first.y, 0, [&] { stillOpen = true; }), Mouse(third.x, third.y, 0),
+              Mouse(third.x, third.y, 1),
               Mouse(third.x, third.y, 0, [&] { hidden = AllGrey(bgArea); }),
               Mouse(fgCell.x, fgCell.y, 0), Mouse(fgCell.x, fgCell.y, 1),
               Mouse(fgCell.x, fgCell.y, 0), Key(key::kAltO)});

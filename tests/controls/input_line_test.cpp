@@ -157,10 +157,11 @@ TEST_P(InputLineGeometry, TenCellsLessTwoForArrowsAndArrowRectanglesAtTheRight) 
 constexpr int16_t kX2 = kX + 80;
 INSTANTIATE_TEST_SUITE_P(
     Cases, InputLineGeometry,
-    ::testing::Values(GeometryCase{"Plain", 0x20, 10, {}, {}},
-                      GeometryCase{"Spin", 0x30, 8, {kX2 - 15, kY, kX2, kY + 7},
-                                   {kX2 - 15, kY + 8, kX2, kY + 15}},
-                      GeometryCase{"DropDown", 0x22, 8, {kX2 - 11, kY, kX2, kY + 15}, {}}),
+    ::testing::Values(
+        GeometryCase{"Plain", 0x20, 10, {}, {}},
+        GeometryCase{
+            "Spin", 0x30, 8, {kX2 - 15, kY, kX2, kY + 7}, {kX2 - 15, kY + 8, kX2, kY + 15}},
+        GeometryCase{"DropDown", 0x22, 8, {kX2 - 11, kY, kX2, kY + 15}, {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(InputLineTest, PresetLongerThanTheFieldIsCutWhenPlacedAndAgainWhenNarrowed) {
@@ -567,9 +568,9 @@ class InputLineDialog : public InputLineTest {
 
 TEST_F(InputLineDialog, TypedTextIsStoredOnEnterAndCancelLeavesTheVariable) {
   std::string data = "OLD.ASM";
-  EXPECT_EQ(Run(Dialog(new InputLine(16, 40, data, 20, 0x20)),
-                {Key(Ch('x')), Key(Ch('y')), Key(0x1C0D)}),
-            cmd::kOk);
+  EXPECT_EQ(
+      Run(Dialog(new InputLine(16, 40, data, 20, 0x20)), {Key(Ch('x')), Key(Ch('y')), Key(0x1C0D)}),
+      cmd::kOk);
   EXPECT_EQ(data, "xy");
 
   EXPECT_EQ(Run(Dialog(new InputLine(16, 40, data, 20, 0x20)), {Key(Ch('z')), Key(0x011B)}),
@@ -600,8 +601,7 @@ TEST_F(InputLineDialog, HoldingTheMouseOnAnArrowRepeatsTheStep) {
     machine_.Virtual()->Advance(31);
   };
   EXPECT_EQ(Run(w, {Mouse(x, y, 0), Mouse(x, y, 1), Mouse(x, y, 1, look), Mouse(x, y, 1, later),
-                    Mouse(x, y, 1, look), Mouse(x, y, 0, look), Mouse(x, y, 0, look),
-                    Key(0x1C0D)}),
+                    Mouse(x, y, 1, look), Mouse(x, y, 0, look), Mouse(x, y, 0, look), Key(0x1C0D)}),
             cmd::kOk);
   // The press counts once, the wait before auto-repeat counts nothing, then
   // every repeat counts; the release stops it.
@@ -649,11 +649,11 @@ TEST_F(InputLineDropDown, DownKeyOpensTheListUnderTheLineAndTheChoiceLandsInIt) 
     closedAgain = !list_->IsOpen() && At(Item(2).x, Item(2).y - 7) != 15;
     shown = line_->text;
   };
-  EXPECT_EQ(Run(dialog_, {Key(kDown), Mouse(third.x, third.y, 0, underLine),
-                          Mouse(third.x, third.y, 1), Mouse(third.x, third.y, 0),
-                          Mouse(third.x, third.y, 1), Mouse(third.x, third.y, 0),
-                          Key(0x1C0D, after)}),
-            cmd::kOk);
+  EXPECT_EQ(
+      Run(dialog_, {Key(kDown), Mouse(third.x, third.y, 0, underLine), Mouse(third.x, third.y, 1),
+                    Mouse(third.x, third.y, 0), Mouse(third.x, third.y, 1),
+                    Mouse(third.x, third.y, 0), Key(0x1C0D, after)}),
+      cmd::kOk);
   EXPECT_TRUE(openUnder);
   EXPECT_TRUE(closedAgain) << "the screen under the list is back";
   EXPECT_EQ(shown, "4800");
@@ -678,7 +678,7 @@ TEST_F(InputLineDropDown, ChoiceOutsideTheRangeIsIgnored) {
   auto look = [&] { shown.push_back(line_->text); };
   auto pick = [&](int n) {
     const views::Point p = Item(n);
-    return std::vector<Step>{Key(kDown), Mouse(p.x, p.y, 0), Mouse(p.x, p.y, 1),
+    return std::vector<Step>{Key(kDown),         Mouse(p.x, p.y, 0), Mouse(p.x, p.y, 1),
                              Mouse(p.x, p.y, 0), Mouse(p.x, p.y, 1), Mouse(p.x, p.y, 0)};
   };
   std::vector<Step> steps = pick(4);

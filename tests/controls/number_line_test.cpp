@@ -85,9 +85,9 @@ TEST_P(NumberLineStore, SaveDataConvertsTheTextIntoTheTarget) {
   const StoreCase& c = GetParam();
   int16_t small = 7;
   int32_t large = 7;
-  std::unique_ptr<NumberLine> l =
-      c.kind == TargetKind::kInt16 ? std::make_unique<NumberLine>(0, 0, small, 20, 0x20)
-                                   : std::make_unique<NumberLine>(0, 0, large, 20, 0x20);
+  std::unique_ptr<NumberLine> l = c.kind == TargetKind::kInt16
+                                      ? std::make_unique<NumberLine>(0, 0, small, 20, 0x20)
+                                      : std::make_unique<NumberLine>(0, 0, large, 20, 0x20);
   l->SetData(c.text);
   l->SaveData();
   EXPECT_EQ(l->stored, 1);
@@ -183,15 +183,16 @@ TEST_P(NumberLineRange, ValueOutsideShowsTheRangeErrorAndKeepsTheOldValue) {
   EXPECT_EQ(l->buffer, screen::IntToStr(c.value));
   EXPECT_EQ(l->text, c.typed);
 
-  auto twin = std::unique_ptr<MessageBox>(
-      views::Window::Create<MessageBox>(Gb("范围错误"), message, 129));
+  auto twin =
+      std::unique_ptr<MessageBox>(views::Window::Create<MessageBox>(Gb("范围错误"), message, 129));
   EXPECT_EQ(twin->lines[0], c.line1);
   EXPECT_EQ(twin->lines[1], c.line2);
   ASSERT_EQ(twin->bounds, boxRect);
   twin->Draw();
   std::vector<uint8_t> expected;
   for (int y = boxRect.y1; y < boxRect.y1 + 75; ++y)
-    for (int x = boxRect.x1; x <= boxRect.x2; ++x) expected.push_back(static_cast<uint8_t>(At(x, y)));
+    for (int x = boxRect.x1; x <= boxRect.x2; ++x)
+      expected.push_back(static_cast<uint8_t>(At(x, y)));
   EXPECT_EQ(shown, expected) << "the range-error box with its title, icon and two lines";
 }
 

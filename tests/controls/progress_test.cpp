@@ -118,12 +118,12 @@ struct CellCase {
   const char* percent;
 };
 
-class ProgressWindowStart : public ProgressTest, public ::testing::WithParamInterface<CellCase> {
-};
+class ProgressWindowStart : public ProgressTest, public ::testing::WithParamInterface<CellCase> {};
 
 TEST_P(ProgressWindowStart, CellsAndPercentRoundHalfAwayFromZero) {
   const CellCase& c = GetParam();
-  std::unique_ptr<ProgressWindow> w(views::Window::Create<ProgressWindow>("Send File", "File:", c.f));
+  std::unique_ptr<ProgressWindow> w(
+      views::Window::Create<ProgressWindow>("Send File", "File:", c.f));
   EXPECT_EQ(w->filled, c.cells);
   EXPECT_EQ(w->percentLabel->text, c.percent);
   w->Draw();
@@ -158,16 +158,17 @@ TEST_F(ProgressTest, ProgressWindowLayoutAndBarFollowTheWindow) {
   EXPECT_EQ(abort->label, Gb("中止"));
   EXPECT_EQ(abort->hotKey, 0);
   EXPECT_EQ(abort->command, cmd::kCancel);
-  EXPECT_EQ(abort->rect, (views::Rect{static_cast<int16_t>(x + 120), static_cast<int16_t>(y + 90),
-                                      static_cast<int16_t>(x + 180),
-                                      static_cast<int16_t>(y + 110)}));
+  EXPECT_EQ(abort->rect,
+            (views::Rect{static_cast<int16_t>(x + 120), static_cast<int16_t>(y + 90),
+                         static_cast<int16_t>(x + 180), static_cast<int16_t>(y + 110)}));
   w->MoveTo(40, 60);
   EXPECT_EQ(w->barRect, (views::Rect{60, 115, 310, 135}));
   EXPECT_EQ(abort->rect.x1, 160);
 }
 
 TEST_F(ProgressTest, ShowFractionFillsNewCellsAndUpdatesThePercentOnlyWithThem) {
-  std::unique_ptr<ProgressWindow> w(views::Window::Create<ProgressWindow>("Send File", "File:", 0.0));
+  std::unique_ptr<ProgressWindow> w(
+      views::Window::Create<ProgressWindow>("Send File", "File:", 0.0));
   w->Draw();
   // The sunken grey panel around the empty bar.
   EXPECT_EQ(At(w->barRect.x1 - 3, w->barRect.y1), 8);
@@ -213,8 +214,7 @@ struct AbortCase {
   bool byMouse;
 };
 
-class ProgressWindowAbort : public ProgressTest, public ::testing::WithParamInterface<AbortCase> {
-};
+class ProgressWindowAbort : public ProgressTest, public ::testing::WithParamInterface<AbortCase> {};
 
 TEST_P(ProgressWindowAbort, AbortButtonEndsTheWindowWithCancel) {
   std::unique_ptr<ProgressWindow> probe(

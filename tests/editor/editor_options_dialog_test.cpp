@@ -62,9 +62,8 @@ TEST_F(EditorOptionsDialogTest, TheBoxesShowTheCurrentSwitches) {
 
 // Space ticks or clears the marked box, Down moves the marker: here the
 // first and the fourth switch are flipped.
-const std::vector<Step> kFlipFirstAndFourth = {Key(keys::kSpace), Key(keys::kDown),
-                                               Key(keys::kDown), Key(keys::kDown),
-                                               Key(keys::kSpace)};
+const std::vector<Step> kFlipFirstAndFourth = {
+    Key(keys::kSpace), Key(keys::kDown), Key(keys::kDown), Key(keys::kDown), Key(keys::kSpace)};
 
 TEST_F(EditorOptionsDialogTest, OkStoresTheSwitches) {
   std::vector<Step> steps = kFlipFirstAndFourth;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,10 +84,9 @@ inline std::string Describe(const views::View& v, const views::Window& d) {
       << Utf8(l->text);
   } else if (auto* in = dynamic_cast<const controls::InputLine*>(&v)) {
     s << (dynamic_cast<const controls::NumberLine*>(&v) ? "NumberLine " : "InputLine ")
-      << v.bounds.x1 - d.bounds.x1 << "," << v.bounds.y1 - d.bounds.y1
-      << " cells=" << v.size.x / 8 << " flags=0x" << std::hex << in->lineFlags << std::dec;
-    if (in->rangeOn)
-      s << " " << Utf8(in->fieldName) << " " << in->minValue << ".." << in->maxValue;
+      << v.bounds.x1 - d.bounds.x1 << "," << v.bounds.y1 - d.bounds.y1 << " cells=" << v.size.x / 8
+      << " flags=0x" << std::hex << in->lineFlags << std::dec;
+    if (in->rangeOn) s << " " << Utf8(in->fieldName) << " " << in->minValue << ".." << in->maxValue;
     if (in->list != nullptr) s << " list";
   } else if (auto* lv = dynamic_cast<const controls::ListViewer*>(&v)) {
     s << "ListViewer " << v.bounds.x1 - d.bounds.x1 << "," << v.bounds.y1 - d.bounds.y1 << " "
@@ -116,36 +117,32 @@ class SettingsDialogTest : public controls::testing::ControlFixture {
     return out;
   }
 
-  // What the range-error box for this field and range looks like while it
-  // waits for its "确定", and where it stands. Draws over the screen.
+  // The range-error box for this field and range, built but not drawn.
+  static std::unique_ptr<controls::MessageBox> RangeBoxFor(const char* field, int32_t min,
+                                                           int32_t max) {
+    using platform::Gb;
+    const std::string text = Gb(field) + Gb("的范围应在:\r") + std::to_string(min) + "," +
+                             std::to_string(max) + Gb("之间!");
+    return std::unique_ptr<controls::MessageBox>(
+        views::Window::Create<controls::MessageBox>(Gb("范围错误"), text, 129));
+  }
+  // What that box looks like while it waits for its "确定". Draws over the
+  // screen.
   struct BoxPicture {
     views::Rect at;
     std::vector<uint8_t> pixels;
   };
   BoxPicture RangeBox(const char* field, int32_t min, int32_t max) {
-    using platform::Gb;
-    const std::string text = Gb(field) + Gb("的范围应在:\r") + std::to_string(min) + "," +
-                             std::to_string(max) + Gb("之间!");
-    std::unique_ptr<controls::MessageBox> box(
-        views::Window::Create<controls::MessageBox>(Gb("范围错误"), text, 129));
+    auto box = RangeBoxFor(field, min, max);
     box->Draw();
     box->group->Current()->ToggleFocus();  // the box's loop shows its button focused
-    BoxPicture p{box->bounds, Region(box->bounds)};
-    return p;
+    return BoxPicture{box->bounds, Region(box->bounds)};
   }
-  // Put into a step's check: the pixels where that box stands now.
+  // For a step's check: the pixels where that box stands (its place
+  // follows from its text alone).
   std::function<void()> Capture(const char* field, int32_t min, int32_t max,
                                 std::vector<uint8_t>& into) {
-    return [this, field, min, max, &into] {
-      // Where the box stands follows from its text alone; measure it on a
-      // box that is built and thrown away without drawing.
-      const std::string text = platform::Gb(field) + platform::Gb("的范围应在:\r") +
-                               std::to_string(min) + "," + std::to_string(max) +
-                               platform::Gb("之间!");
-      std::unique_ptr<controls::MessageBox> probe(views::Window::Create<controls::MessageBox>(
-          platform::Gb("范围错误"), text, 129));
-      into = Region(probe->bounds);
-    };
+    return [this, field, min, max, &into] { into = Region(RangeBoxFor(field, min, max)->bounds); };
   }
 
   // Stands for the App: dialogs run on its group.

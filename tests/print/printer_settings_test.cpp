@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace veltrane::print {
@@ -27,6 +28,9 @@ struct TextCase {
   std::string lines, tab;
   int16_t wantLines, wantTab;
 };
+std::ostream& operator<<(std::ostream& o, const TextCase& c) {
+  return o << '"' << c.lines << "\", \"" << c.tab << '"';
+}
 
 class PrinterTexts : public ::testing::TestWithParam<TextCase> {};
 

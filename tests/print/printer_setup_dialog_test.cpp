@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct PageCase {
   const char* tab;
   int16_t wantLines, wantTab;
 };
+std::ostream& operator<<(std::ostream& o, const PageCase& c) {
+  return o << '"' << c.lines << "\", \"" << c.tab << '"';
+}
 
 class PrinterSetupNumbers : public PrinterSetupDialogTest,
                             public ::testing::WithParamInterface<PageCase> {};
@@ -92,8 +96,7 @@ TEST_P(PrinterSetupNumbers, OkComputesTheNumbersFromTheTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrinterSetupNumbers,
-                         ::testing::Values(PageCase{"60", "4", 60, 4},
-                                           PageCase{"10", "20", 10, 20},
+                         ::testing::Values(PageCase{"60", "4", 60, 4}, PageCase{"10", "20", 10, 20},
                                            PageCase{"64H", "1", 100, 1}));
 
 TEST_F(PrinterSetupDialogTest, FiveLinesPerPageIsRefusedTheOtherValuesAreStored) {
@@ -123,10 +126,10 @@ TEST_F(PrinterSetupDialogTest, TabWidthOutsideOneToTwentyIsRefused) {
 
 TEST_F(PrinterSetupDialogTest, PrintingIntoAFileIsStored) {
   // To the check box (past both number lines), tick it, to the name, type.
-  Run(Then(Then({Key(keys::kTab), Key(keys::kTab), Key(keys::kTab), Key(keys::kSpace),
-                 Key(keys::kTab)},
-                Type("OUT.PRN")),
-           {Key(keys::kEnter)}));
+  Run(Then(
+      Then({Key(keys::kTab), Key(keys::kTab), Key(keys::kTab), Key(keys::kSpace), Key(keys::kTab)},
+           Type("OUT.PRN")),
+      {Key(keys::kEnter)}));
   EXPECT_EQ(e.command, cmd::kOk);
   EXPECT_EQ(ThePrinterSettings.toFile, 1);
   EXPECT_EQ(ThePrinterSettings.outFileName, "OUT.PRN");

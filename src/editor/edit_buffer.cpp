@@ -1,0 +1,319 @@
+#include "editor/edit_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/machine.h"
+#include "screen/xms.h"
+
+namespace veltrane::editor {
+
+namespace {
+platform::ConventionalHeap& Heap() { return platform::Machine::Current().heap; }
+
+constexpr uint32_t kMaxStoreKb = 0xFFFF;  // the driver counts kilobytes in 16 bits
+// Slots moved at a time when the tail of the store moves up.
+constexpr int kMoveChunk = 256;
+
+uint32_t KbForSlots(uint32_t slots) { return (slots * kSlotBytes + 1023) / 1024; }
+}  // namespace
+
+std::string LineRecord::Text() const {
+  const int n = std::min<int>(text[0], kMaxLineBytes);
+  return std::string(reinterpret_cast<const char*>(text + 1), static_cast<size_t>(n));
+}
+
+void LineRecord::Store(const std::string& s) {
+  const size_t n = std::min<size_t>(s.size(), kMaxLineBytes);
+  text[0] = static_cast<uint8_t>(n);
+  std::memcpy(text + 1, s.data(), n);
+}
+
+EditBuffer::~EditBuffer() { ClearBuffer(); }
+
+LineRecord* EditBuffer::NewRecord(const std::string& text) {
+  void* p = Heap().Allocate(sizeof(LineRecord));
+  if (p == nullptr) return nullptr;
+  auto* r = new (p) LineRecord;
+  r->Store(text);
+  return r;
+}
+
+void EditBuffer::FreeRecord(LineRecord* r) {
+  r->~LineRecord();
+  Heap().Release(r, sizeof(LineRecord));
+}
+
+LineRecord* EditBuffer::Record(int n) const {
+  if (n < 1 || n > lineCount) return nullptr;
+  LineRecord* r = lineHead;
+  for (int k = 1; k < n && r != nullptr; ++k) r = r->next;
+  return r;
+}
+
+bool EditBuffer::InsertLine(int after, const std::string& text) {
+  fault = EditFault::kNone;
+  if (after > 1 && after > lineCount) return false;
+  if (text.size() > static_cast<size_t>(kMaxLineBytes)) {
+    fault = EditFault::kLineTooLong;
+    return false;
+  }
+  // The store must be able to take the line back when the window is written
+  // out; a line it could not hold would be lost at the next flush.
+  if (xmsHandle != 0 && !EnsureStoreSlots(totalLines + 1)) {
+    fault = EditFault::kStoreFull;
+    return false;
+  }
+  LineRecord* r = NewRecord(text);
+  if (r == nullptr) {
+    fault = EditFault::kNoMemory;
+    return false;
+  }
+  if (after <= 0 || lineHead == nullptr) {
+    r->next = lineHead;
+    lineHead = r;
+  } else {
+    LineRecord* prev = Record(after);
+    r->next = prev->next;
+    prev->next = r;
+  }
+  ++lineCount;
+  ++totalLines;
+  modified = 1;
+  return true;
+}
+
+bool EditBuffer::AppendLine(const std::string& text) { return InsertLine(lineCount, text); }
+
+bool EditBuffer::DeleteLine(int n) {
+  if (lineHead == nullptr || n < 1 || n > lineCount) return true;
+  LineRecord* gone;
+  if (n == 1) {
+    gone = lineHead;
+    lineHead = gone->next;
+  } else {
+    LineRecord* prev = Record(n - 1);
+    gone = prev->next;
+    prev->next = gone->next;
+  }
+  FreeRecord(gone);
+  --lineCount;
+  --totalLines;
+  modified = 1;
+  return true;
+}
+
+std::string EditBuffer::GetLine(int n) const {
+  const LineRecord* r = Record(n);
+  return r != nullptr ? r->Text() : std::string();
+}
+
+bool EditBuffer::SetLine(int n, const std::string& text) {
+  fault = EditFault::kNone;
+  LineRecord* r = Record(n);
+  if (r == nullptr) return false;
+  if (text.size() > static_cast<size_t>(kMaxLineBytes)) {
+    fault = EditFault::kLineTooLong;
+    return false;
+  }
+  r->Store(text);
+  modified = 1;
+  return true;
+}
+
+void EditBuffer::FreeLines() {
+  if (lineHead == nullptr) return;
+  while (lineHead != nullptr) {
+    LineRecord* next = lineHead->next;
+    FreeRecord(lineHead);
+    lineHead = next;
+  }
+  lineCount = 0;
+  baseCount = 0;
+  leftCol = 0;
+  topLine = 0;
+  curCol = 1;
+  curRow = 1;
+  blockStart = TextPos{};
+  blockEnd = TextPos{};
+}
+
+void EditBuffer::ClearBuffer() {
+  if (xmsHandle != 0) screen::XmsFree(xmsHandle);
+  xmsSlots = 0;
+  FreeLines();
+  xmsHandle = 0;
+  windowStart = 0;
+  totalLines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The extended-memory store.
+
+uint32_t EditBuffer::StoreKbFor(uint32_t fileBytes, uint32_t lines) {
+  const uint32_t bySize = fileBytes / 350 + 300;
+  return std::min(std::max(bySize, KbForSlots(lines)), kMaxStoreKb);
+}
+
+bool EditBuffer::CreateStore(uint32_t kb) {
+  if (xmsHandle != 0) {
+    screen::XmsFree(xmsHandle);
+    xmsHandle = 0;
+    xmsSlots = 0;
+  }
+  if (kb == 0 || kb > kMaxStoreKb) return false;
+  const uint16_t h = screen::XmsAlloc(static_cast<uint16_t>(kb));
+  if (h == 0) return false;
+  xmsHandle = h;
+  xmsSlots = static_cast<int>(kb * 1024 / kSlotBytes);
+  return true;
+}
+
+bool EditBuffer::EnsureStoreSlots(int slots) {
+  if (xmsHandle == 0) return false;
+  if (slots <= xmsSlots) return true;
+  const uint32_t oldKb = KbForSlots(static_cast<uint32_t>(xmsSlots));
+  const uint32_t needKb = KbForSlots(static_cast<uint32_t>(slots));
+  // Grow by half again at least, so that a run of inserts does not copy the
+  // whole store for every line; settle for the bare need when that fails.
+  const uint32_t generous = std::min(std::max(needKb, oldKb + oldKb / 2), kMaxStoreKb);
+  for (uint32_t kb : {generous, needKb}) {
+    if (kb < needKb || kb > kMaxStoreKb) continue;
+    const uint16_t h = screen::XmsAlloc(static_cast<uint16_t>(kb));
+    if (h == 0) continue;
+    const uint32_t used = static_cast<uint32_t>(xmsSlots) * kSlotBytes;
+    if (used > 0) screen::XmsMove(0, h, 0, xmsHandle, used);
+    screen::XmsFree(xmsHandle);
+    xmsHandle = h;
+    xmsSlots = static_cast<int>(kb * 1024 / kSlotBytes);
+    return true;
+  }
+  return false;
+}
+
+bool EditBuffer::AppendToStore(const std::string& text) {
+  fault = EditFault::kNone;
+  if (xmsHandle == 0 || !EnsureStoreSlots(totalLines + 1)) {
+    fault = EditFault::kStoreFull;
+    return false;
+  }
+  LineRecord image;
+  image.Store(text);
+  WriteSlot(totalLines, image.text);
+  ++totalLines;
+  return true;
+}
+
+std::string EditBuffer::ReadSlot(int slot) const {
+  if (xmsHandle == 0 || slot < 0 || slot >= xmsSlots) return {};
+  LineRecord image;
+  screen::XmsMoveFromXms(image.text, xmsHandle, static_cast<uint32_t>(slot) * kSlotBytes,
+                         kSlotBytes);
+  return image.Text();
+}
+
+void EditBuffer::WriteSlot(int slot, const uint8_t* image) {
+  screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(slot) * kSlotBytes, image, kSlotBytes);
+}
+
+// Towards lower slots the tail goes in one move: every slot is read before
+// anything lands on it. Towards higher slots it goes in pieces from the end,
+// each read out before it is written, so no slot is overwritten unread.
+void EditBuffer::MoveSlots(int toSlot, int fromSlot, int count) {
+  if (count <= 0 || toSlot == fromSlot) return;
+  if (toSlot < fromSlot) {
+    screen::XmsMove(static_cast<uint32_t>(toSlot) * kSlotBytes, xmsHandle,
+                    static_cast<uint32_t>(fromSlot) * kSlotBytes, xmsHandle,
+                    static_cast<uint32_t>(count) * kSlotBytes);
+    return;
+  }
+  const int shift = toSlot - fromSlot;
+  std::vector<uint8_t> piece(static_cast<size_t>(kMoveChunk) * kSlotBytes);
+  for (int end = fromSlot + count; end > fromSlot;) {
+    const int n = std::min(kMoveChunk, end - fromSlot);
+    const int start = end - n;
+    const uint32_t bytes = static_cast<uint32_t>(n) * kSlotBytes;
+    screen::XmsMoveFromXms(piece.data(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
+                           bytes);
+    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(start + shift) * kSlotBytes,
+                         piece.data(), bytes);
+    end = start;
+  }
+}
+
+void EditBuffer::FlushWindow() {
+  if (xmsHandle == 0) return;
+  const int after = totalLines - windowStart - lineCount;  // lines behind the window
+  if (baseCount != lineCount)
+    MoveSlots(windowStart + lineCount, windowStart + baseCount, after);
+  int slot = windowStart;
+  for (const LineRecord* r = lineHead; r != nullptr; r = r->next) WriteSlot(slot++, r->text);
+  baseCount = lineCount;
+}
+
+// A refill that runs out of heap keeps the lines it got: the window is then
+// simply shorter, and the slots behind it stay where they are.
+void EditBuffer::RefillWindow(int start) {
+  if (xmsHandle == 0) return;
+  start = std::clamp(start, 0, totalLines);
+  windowStart = start;
+  const int n = std::min(totalLines - start, kRefillLines);
+  const int savedTotal = totalLines;
+  const uint8_t savedModified = modified;
+  FreeLines();
+  LineRecord** tail = &lineHead;
+  for (int k = 0; k < n; ++k) {
+    LineRecord* r = NewRecord({});
+    if (r == nullptr) {
+      fault = EditFault::kNoMemory;
+      break;
+    }
+    screen::XmsMoveFromXms(r->text, xmsHandle, static_cast<uint32_t>(start + k) * kSlotBytes,
+                           kSlotBytes);
+    if (r->text[0] > kMaxLineBytes) r->text[0] = kMaxLineBytes;
+    *tail = r;
+    tail = &r->next;
+    ++lineCount;
+  }
+  totalLines = savedTotal;
+  modified = savedModified;
+  baseCount = lineCount;
+}
+
+int EditBuffer::MoveWindowFor(int d, int viewRows) {
+  if (xmsHandle == 0) return d;
+  int shift = 0;
+  int newStart = 0;
+  if (d < 0 && windowStart > 0) {
+    const int f = std::min(windowStart, kKeepAbove - d);
+    newStart = windowStart - f;
+    shift = f;
+  } else if (d > lineCount - viewRows && windowStart + lineCount < totalLines) {
+    if (d + windowStart >= totalLines) d = totalLines - windowStart - 1;
+    int g = std::min(totalLines - windowStart, d - lineCount + viewRows + kKeepAbove);
+    // A window that has shrunk (many lines deleted) must not be moved past
+    // the line asked for: the new window starts at that line at the latest.
+    if (d >= 0) g = std::min(g, d);
+    newStart = windowStart + g;
+    shift = -g;
+  } else if (lineCount > kRecentreLines) {
+    int g = d - kKeepAbove;
+    if (windowStart + g < 0) g = -windowStart;
+    newStart = windowStart + g;
+    shift = -g;
+  } else {
+    return d;
+  }
+  const int savedLeft = leftCol, savedTop = topLine, savedCol = curCol, savedRow = curRow;
+  FlushWindow();
+  RefillWindow(newStart);
+  leftCol = savedLeft;
+  curCol = savedCol;
+  curRow = savedRow;
+  topLine = savedTop + shift;
+  return d + shift;
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,154 @@
+// The block operations on the text alone: each either does all of its work
+// or, refused, leaves the text as it was.
+#include <algorithm>
+#include <vector>
+
+#include "editor/edit_buffer.h"
+
+namespace veltrane::editor {
+
+namespace {
+// The first n bytes of s (all of it when shorter).
+std::string Head(const std::string& s, int n) {
+  return s.substr(0, static_cast<size_t>(std::clamp<int>(n, 0, static_cast<int>(s.size()))));
+}
+// s without its first n bytes.
+std::string Tail(const std::string& s, int n) {
+  return n >= static_cast<int>(s.size()) ? std::string() : s.substr(static_cast<size_t>(n));
+}
+bool Fits(const std::string& s) { return s.size() <= static_cast<size_t>(kMaxLineBytes); }
+}  // namespace
+
+bool EditBuffer::BlockEmpty() const {
+  return blockEnd.line < blockStart.line ||
+         (blockEnd.line == blockStart.line && blockEnd.col <= blockStart.col);
+}
+
+bool EditBuffer::DeleteBlockText() {
+  fault = EditFault::kNone;
+  if (BlockEmpty()) return true;
+  const int sc = std::max(blockStart.col, 1), sl = std::max(blockStart.line, 1);
+  const int ec = std::max(blockEnd.col, 1), el = blockEnd.line;
+  if (sl <= lineCount) {
+    const std::string joined =
+        Head(GetLine(sl), sc - 1) + (el <= lineCount ? Tail(GetLine(el), ec - 1) : std::string());
+    if (!Fits(joined)) {
+      fault = EditFault::kLineTooLong;
+      return false;
+    }
+    // The joined line takes the start line's record, so nothing has to be
+    // allocated and the operation cannot fail half-way.
+    SetLine(sl, joined);
+    for (int k = std::min(el, lineCount); k > sl; --k) DeleteLine(sl + 1);
+  }
+  blockEnd = blockStart;
+  return true;
+}
+
+bool EditBuffer::CopyBlockTo(EditBuffer& clip) {
+  fault = EditFault::kNone;
+  if (BlockEmpty()) return true;
+  clip.ClearBuffer();
+  const int sc = std::max(blockStart.col, 1), sl = blockStart.line;
+  const int ec = std::max(blockEnd.col, 1), el = blockEnd.line;
+  bool ok = true;
+  if (sl == el) {
+    ok = clip.AppendLine(Head(Tail(GetLine(sl), sc - 1), ec - sc));
+  } else {
+    const LineRecord* r = Record(sl);
+    for (int line = sl; ok && line <= el; ++line) {
+      const std::string s = r != nullptr ? r->Text() : std::string();
+      if (r != nullptr) r = r->next;
+      if (line == sl)
+        ok = clip.AppendLine(Tail(s, sc - 1));
+      else if (line == el)
+        ok = clip.AppendLine(Head(s, ec - 1));
+      else
+        ok = clip.AppendLine(s);
+    }
+  }
+  if (!ok) {
+    fault = clip.fault;
+    clip.ClearBuffer();
+    return false;
+  }
+  return true;
+}
+
+bool EditBuffer::PasteLines(const EditBuffer& clip, int line, int col) {
+  fault = EditFault::kNone;
+  const int n = clip.lineCount;
+  if (n == 0 || line < 1 || col < 1) return true;
+
+  std::vector<std::string> clipLines;
+  clipLines.reserve(static_cast<size_t>(n));
+  for (const LineRecord* r = clip.lineHead; r != nullptr; r = r->next)
+    clipLines.push_back(r->Text());
+
+  const std::string s = GetLine(line);
+  std::string head = Head(s, col - 1);
+  head.resize(static_cast<size_t>(col - 1), ' ');
+  const std::string tail = Tail(s, col - 1);
+
+  // Every line the paste leaves behind, from list line `line` on.
+  std::vector<std::string> result;
+  if (n == 1) {
+    result.push_back(head + clipLines[0] + tail);
+  } else {
+    result.push_back(head + clipLines[0]);
+    for (int k = 1; k < n - 1; ++k) result.push_back(clipLines[static_cast<size_t>(k)]);
+    result.push_back(clipLines.back() + tail);
+  }
+  if (!std::all_of(result.begin(), result.end(), Fits)) {
+    fault = EditFault::kLineTooLong;
+    return false;
+  }
+
+  const int missing = std::max(0, line - lineCount);
+  const int added = missing + n - 1;
+  if (xmsHandle != 0 && !EnsureStoreSlots(totalLines + added)) {
+    fault = EditFault::kStoreFull;
+    return false;
+  }
+  // All records first: a paste that runs out of heap half-way would leave
+  // part of the clipboard in the text.
+  std::vector<LineRecord*> fresh;
+  for (int k = 0; k < added; ++k) {
+    LineRecord* r = NewRecord({});
+    if (r == nullptr) {
+      for (LineRecord* f : fresh) FreeRecord(f);
+      fault = EditFault::kNoMemory;
+      return false;
+    }
+    fresh.push_back(r);
+  }
+
+  size_t next = 0;
+  LineRecord** link = &lineHead;
+  while (*link != nullptr) link = &(*link)->next;
+  for (int k = 0; k < missing; ++k) {
+    *link = fresh[next++];
+    link = &(*link)->next;
+  }
+  lineCount += missing;
+  LineRecord* at = Record(line);
+  at->Store(result[0]);
+  for (size_t k = 1; k < result.size(); ++k) {
+    LineRecord* r = fresh[next++];
+    r->Store(result[k]);
+    r->next = at->next;
+    at->next = r;
+    at = r;
+  }
+  lineCount += n - 1;
+  totalLines += added;
+  modified = 1;
+
+  blockStart = TextPos{col, line};
+  blockEnd.line = line + n - 1;
+  blockEnd.col = n == 1 ? static_cast<int>(clipLines[0].size()) + col
+                        : static_cast<int>(clipLines.back().size()) + 1;
+  return true;
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,199 @@
+#include "editor/source_file_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/edit_buffer.h"
+
+namespace veltrane::editor {
+
+namespace {
+constexpr size_t kReadChunk = 8192;
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kTab = '\t';
+constexpr int kEndOfFileMark = 0x1A;
+
+int NextTabStop(int column) { return (column / kTabColumns + 1) * kTabColumns; }
+}  // namespace
+
+size_t StringSource::Read(char* buffer, size_t capacity) {
+  const size_t n = std::min(capacity, bytes_.size() - pos_);
+  std::memcpy(buffer, bytes_.data() + pos_, n);
+  pos_ += n;
+  return n;
+}
+
+SourceLineReader::SourceLineReader(ByteSource& source) : source_(source), buffer_(kReadChunk) {}
+
+bool SourceLineReader::Refill() {
+  if (exhausted_) return false;
+  pos_ = 0;
+  end_ = source_.Read(buffer_.data(), buffer_.size());
+  if (end_ == 0) exhausted_ = true;
+  return end_ > 0;
+}
+
+int SourceLineReader::Peek() {
+  if (pos_ == end_ && !Refill()) return -1;
+  return static_cast<unsigned char>(buffer_[pos_]);
+}
+
+int SourceLineReader::Get() {
+  const int c = Peek();
+  if (c >= 0) ++pos_;
+  return c;
+}
+
+bool SourceLineReader::NextRaw(std::string* raw, bool& overLong) {
+  overLong = false;
+  if (raw != nullptr) raw->clear();
+  if (Peek() < 0) return false;
+  int taken = 0;
+  auto keep = [&](int c) {
+    if (taken < kMaxReadBytes) {
+      if (raw != nullptr) raw->push_back(static_cast<char>(c));
+      ++taken;
+    } else {
+      overLong = true;
+    }
+  };
+  // A Ctrl-Z that is the file's last byte marks its end (DOS editors leave
+  // one behind); it is no line of its own.
+  if (Peek() == kEndOfFileMark) {
+    Get();
+    if (Peek() < 0) return false;
+    keep(kEndOfFileMark);
+  }
+  for (;;) {
+    // The bulk of a line is copied straight out of the buffer.
+    if (pos_ < end_) {
+      const char* from = buffer_.data() + pos_;
+      const size_t avail = end_ - pos_;
+      size_t n = 0;
+      while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
+      if (n > 0) {
+        const size_t room = static_cast<size_t>(kMaxReadBytes - taken);
+        const size_t k = std::min(n, room);
+        if (raw != nullptr) raw->append(from, k);
+        taken += static_cast<int>(k);
+        if (n > room) overLong = true;
+        pos_ += n;
+        continue;
+      }
+    }
+    const int c = Get();
+    if (c < 0 || c == kLf) break;
+    if (c == kCr) {
+      if (Peek() == kLf) Get();
+      break;
+    }
+    if (c == kEndOfFileMark && Peek() < 0) break;
+    keep(c);
+  }
+  if (overLong) ++cuts_.longLines;
+  return true;
+}
+
+bool SourceLineReader::Next(std::string& line) {
+  std::string raw;
+  bool overLong = false;
+  if (!NextRaw(&raw, overLong)) return false;
+  line = ExpandTabs(raw);
+  if (line.size() > static_cast<size_t>(kMaxLineBytes)) {
+    line.resize(kMaxLineBytes);
+    ++cuts_.cutLines;
+  }
+  return true;
+}
+
+bool SourceLineReader::Skip() {
+  bool overLong = false;
+  const LoadCuts before = cuts_;
+  const bool got = NextRaw(nullptr, overLong);
+  cuts_ = before;  // a line passed over is not one that was cut
+  return got;
+}
+
+int SourceLineReader::CountRest() {
+  int n = 0;
+  while (Skip()) ++n;
+  return n;
+}
+
+std::string ExpandTabs(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size() + 16);
+  for (const char c : raw) {
+    if (c == kTab)
+      out.append(static_cast<size_t>(NextTabStop(static_cast<int>(out.size()))) - out.size(), ' ');
+    else
+      out.push_back(c);
+  }
+  return out;
+}
+
+std::string StripTrailingSpaces(std::string_view line) {
+  size_t n = line.size();
+  while (n > 0 && line[n - 1] == ' ') --n;
+  return std::string(line.substr(0, n));
+}
+
+// Columns are counted as the reader will count them again: one a byte, and
+// a TAB already in the line jumps to its stop. A run of spaces is cut at the
+// tab stops inside it; each piece that ends on a stop and has two spaces or
+// more becomes a TAB, a single space before a stop stays (a TAB would gain
+// nothing), and the spaces after the last stop stay as they are.
+std::string CompressTabs(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  int column = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c != ' ') {
+      out.push_back(c);
+      column = c == kTab ? NextTabStop(column) : column + 1;
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < line.size() && line[j] == ' ') ++j;
+    const int end = column + static_cast<int>(j - i);
+    int start = column;
+    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
+      if (stop - start >= 2)
+        out.push_back(kTab);
+      else
+        out.push_back(' ');
+      start = stop;
+    }
+    out.append(static_cast<size_t>(end - start), ' ');
+    column = end;
+    i = j;
+  }
+  return out;
+}
+
+void AppendEncodedLine(std::string& out, std::string_view line, const SaveFormat& format) {
+  std::string text(line);
+  if (format.deleteTrailingSpaces) text = StripTrailingSpaces(text);
+  if (format.generateTabs) text = CompressTabs(text);
+  out += text;
+  out.push_back(kCr);
+  out.push_back(kLf);
+}
+
+DecodedSource DecodeSource(std::string_view bytes, int maxLines) {
+  StringSource source(bytes);
+  SourceLineReader reader(source);
+  DecodedSource d;
+  std::string line;
+  while (static_cast<int>(d.lines.size()) < maxLines && reader.Next(line)) d.lines.push_back(line);
+  const int rest = reader.CountRest();
+  d.cuts = reader.Cuts();
+  d.cuts.skippedLines = rest;
+  return d;
+}
+
+}  // namespace veltrane::editor

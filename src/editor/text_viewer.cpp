@@ -1,0 +1,387 @@
+#include "editor/text_viewer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "editor/editor_settings.h"
+#include "platform/machine.h"
+#include "screen/drawing.h"
+#include "screen/graphics_kernel.h"
+#include "screen/keyboard_helpers.h"
+#include "screen/text_output.h"
+#include "views/mouse.h"
+
+namespace veltrane::editor {
+
+TextViewer* TheClipboard = nullptr;
+uint8_t insertMode = 1;
+SearchHook FindHook = nullptr;
+SearchHook SearchAgainHook = nullptr;
+
+void DisposeClipboard() {
+  delete TheClipboard;
+  TheClipboard = nullptr;
+}
+
+uint8_t ReadInsertMode() {
+  insertMode = (platform::Machine::Current().keyboard.ShiftFlags() & platform::shift::kInsert)
+                   ? 1
+                   : 0;
+  return insertMode;
+}
+
+namespace {
+namespace kernel = screen::kernel;
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+constexpr int kBarThickness = 15;
+constexpr int kIndicatorRoom = 100;  // the horizontal bar starts right of the indicator
+constexpr uint16_t kProgressFlags = controls::bar::kFramed | controls::bar::kSaveUnder;
+constexpr uint8_t kWidthAndHeight = views::grow::kWidth | views::grow::kHeight;  // 12
+
+int FloorTo8(int x) { return x >= 0 ? x / 8 * 8 : -((-x + 7) / 8 * 8); }
+}  // namespace
+
+TextViewer::TextViewer(int x, int y, int columns, int lines, uint16_t flags) {
+  growMode = kWidthAndHeight;
+  editFlags = flags;
+  size = views::Point{static_cast<int16_t>(columns * kCellWidth),
+                      static_cast<int16_t>(lines * kCellHeight)};
+  const int below = y + size.y + 2;
+  progressBar = new controls::ProgressBar(x, below, PositionIndicator::kWidth,
+                                          PositionIndicator::kHeight, kProgressFlags);
+  if (flags & efIndicator) indicator = new PositionIndicator(x, below);
+  if (flags & efHBar) {
+    const int left = (flags & efIndicator) ? x + kIndicatorRoom : x;
+    const int width = (flags & efIndicator) ? size.x - kIndicatorRoom : size.x;
+    hScrollBar = new controls::ScrollBar(false, left, below, width, kBarThickness, 0);
+  }
+  if (flags & efVBar)
+    vScrollBar = new controls::ScrollBar(true, x + size.x + 2, y, kBarThickness, size.y, 0);
+  MoveTo(x, y);
+  cols = columns;
+  rows = lines;
+  AllocateRowCache();
+  normalColour = TheEditorSettings.normalColour;
+  blockColour = TheEditorSettings.blockColour;
+  cursorColour = TheEditorSettings.cursorColour;
+}
+
+TextViewer::~TextViewer() {
+  ClearBuffer();
+  FreeRowCache();
+  delete hScrollBar;
+  delete vScrollBar;
+  delete indicator;
+  delete progressBar;
+}
+
+void TextViewer::AllocateRowCache() {
+  const uint32_t bytes = static_cast<uint32_t>(std::max(rows, 0)) * kRowCacheBytes;
+  rowCache = bytes > 0 ? static_cast<uint8_t*>(platform::Machine::Current().heap.Allocate(bytes))
+                       : nullptr;
+  if (bytes > 0 && rowCache == nullptr) valid = 0;
+  if (rowCache != nullptr) std::memset(rowCache, 0, bytes);
+}
+
+void TextViewer::FreeRowCache() {
+  if (rowCache == nullptr) return;
+  platform::Machine::Current().heap.Release(rowCache,
+                                            static_cast<uint32_t>(rows) * kRowCacheBytes);
+  rowCache = nullptr;
+}
+
+uint8_t* TextViewer::RowEntry(int row) const {
+  if (rowCache == nullptr || row < 1 || row > rows) return nullptr;
+  return rowCache + static_cast<size_t>(row - 1) * kRowCacheBytes;
+}
+
+std::string TextViewer::RowText(int row) const {
+  const uint8_t* entry = RowEntry(row);
+  if (entry == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(entry + 1),
+                     std::min<size_t>(entry[0], kMaxLineBytes));
+}
+
+const uint8_t* TextViewer::RowAttributes(int row) const {
+  const uint8_t* entry = RowEntry(row);
+  return entry != nullptr ? entry + kSlotBytes : nullptr;
+}
+
+void TextViewer::MoveTo(int x, int y) {
+  x = FloorTo8(x);
+  View::MoveTo(x, y);
+  const int below = y + size.y + 2;
+  if (hScrollBar != nullptr)
+    hScrollBar->MoveTo((editFlags & efIndicator) ? x + kIndicatorRoom : x, below);
+  if (vScrollBar != nullptr) vScrollBar->MoveTo(x + size.x + 2, y);
+  if (indicator != nullptr) indicator->MoveTo(x, below);
+  if (progressBar != nullptr) progressBar->MoveTo(x, below);
+}
+
+void TextViewer::GrowBy(int dx, int dy) {
+  View::GrowBy(dx, dy);
+  if (size.x == cols * kCellWidth && size.y == rows * kCellHeight) return;
+  FreeRowCache();
+  const int newCols = std::max(size.x / kCellWidth, 0);
+  const int newRows = std::max(size.y / kCellHeight, 0);
+  size = views::Point{static_cast<int16_t>(newCols * kCellWidth),
+                      static_cast<int16_t>(newRows * kCellHeight)};
+  const int gx = (newCols - cols) * kCellWidth, gy = (newRows - rows) * kCellHeight;
+  if (hScrollBar != nullptr) hScrollBar->GrowBy(gx, gy);
+  if (vScrollBar != nullptr) vScrollBar->GrowBy(gx, gy);
+  cols = newCols;
+  rows = newRows;
+  MoveTo(origin.x, origin.y);
+  AllocateRowCache();
+  curCol = std::clamp(curCol, 1, std::max(cols, 1));
+  curRow = std::clamp(curRow, 1, std::max(rows, 1));
+}
+
+void TextViewer::Draw() {
+  views::HideMouse();
+  if (editFlags & efFrame)
+    screen::GreyThinPanel(bounds.x1 - 1, bounds.y1 - 1, bounds.x2, bounds.y2, 0);
+  if (hScrollBar != nullptr) hScrollBar->Draw();
+  if (vScrollBar != nullptr) vScrollBar->Draw();
+  if (indicator != nullptr) indicator->Draw();
+  DrawAllRows();
+}
+
+// ---------------------------------------------------------------------------
+// Rows.
+
+void TextViewer::LoadRows() {
+  const LineRecord* r = Record(topLine + 1);
+  for (int i = 1; i <= rows; ++i) {
+    uint8_t* entry = RowEntry(i);
+    if (entry == nullptr) return;
+    if (r != nullptr) {
+      std::memcpy(entry, r->text, kSlotBytes);
+      r = r->next;
+    } else {
+      entry[0] = 0;
+    }
+    ColourRow(i);
+  }
+}
+
+void TextViewer::LoadRow(int row) {
+  uint8_t* entry = RowEntry(row);
+  if (entry == nullptr) return;
+  const LineRecord* r = Record(topLine + row);
+  if (r != nullptr)
+    std::memcpy(entry, r->text, kSlotBytes);
+  else
+    entry[0] = 0;
+  ColourRow(row);
+}
+
+void TextViewer::ColourRow(int row) {
+  uint8_t* entry = RowEntry(row);
+  if (entry == nullptr) return;
+  uint8_t* attributes = entry + kSlotBytes;
+  std::memset(attributes, normalColour, kMaxLineBytes);
+  const int line = topLine + row;
+  const int sc = blockStart.col, sl = blockStart.line;
+  const int ec = blockEnd.col, el = blockEnd.line;
+  if (line < sl || line > el) return;
+  const int first = std::max(line > sl ? 1 : sc, 1);
+  const int end =
+      std::min(line < el ? kMaxLineBytes + 1 : std::min<int>(ec, entry[0] + 1), kMaxLineBytes + 1);
+  for (int k = first; k < end; ++k) attributes[k - 1] = blockColour;
+}
+
+void TextViewer::DrawRowCells(int row) {
+  const uint8_t* entry = RowEntry(row);
+  if (entry == nullptr) return;
+  std::string s = RowText(row);
+  uint8_t attributes[kMaxLineBytes];
+  std::memcpy(attributes, entry + kSlotBytes, kMaxLineBytes);
+  const int line = topLine + row;
+  if (TheEditorSettings.showEolMarks) {
+    if (s.size() < static_cast<size_t>(kMaxLineBytes)) attributes[s.size()] = kEolAttribute;
+    if (line < lineCount)
+      s.push_back(static_cast<char>(kLineEndMark));
+    else if (line == lineCount)
+      s.push_back(static_cast<char>(kTextEndMark));
+  }
+  if (s.size() < static_cast<size_t>(kMaxLineBytes)) s.resize(kMaxLineBytes, ' ');
+  screen::PutTextSlice(bounds.x1 / kCellWidth, bounds.y1 + (row - 1) * kCellHeight, leftCol + 1,
+                       cols, s, attributes);
+}
+
+void TextViewer::DrawCursor() {
+  if (rows <= 0 || cols <= 0) return;
+  kernel::SetWriteMode(kernel::kXorPut);
+  kernel::SetLineStyle(kernel::kSolidLine, 0, 1);
+  kernel::SetColor(cursorColour & 0x0F);
+  const int x1 = bounds.x1 + (curCol - 1) * kCellWidth;
+  const int y = bounds.y1 + curRow * kCellHeight;
+  kernel::Line(x1, y - 2, x1 + kCellWidth - 1, y - 2);
+  kernel::Line(x1, y - 1, x1 + kCellWidth - 1, y - 1);
+  kernel::SetWriteMode(kernel::kCopyPut);
+}
+
+void TextViewer::UpdateIndicators() {
+  if (hScrollBar != nullptr && kMaxLineBytes > cols)
+    hScrollBar->SetValue(static_cast<long double>(leftCol) / (kMaxLineBytes - cols));
+  if (vScrollBar != nullptr)
+    vScrollBar->SetValue(rows < totalLines ? static_cast<long double>(windowStart + topLine) /
+                                                 (totalLines - rows)
+                                           : 0.0L);
+  if (indicator != nullptr)
+    indicator->Set(modified, windowStart + topLine + curRow, leftCol + curCol);
+}
+
+void TextViewer::DrawAllRows() {
+  LoadRows();
+  if (views::PointerNear(bounds)) views::HideMouse();
+  for (int i = 1; i <= rows; ++i) DrawRowCells(i);
+  DrawCursor();
+  UpdateIndicators();
+  views::ShowMouse();
+  // Keys held down during a slow redraw would otherwise run on long after
+  // they were let go.
+  screen::FlushKeyboard();
+}
+
+void TextViewer::DrawRow(int row) {
+  LoadRow(row);
+  views::HideMouse();
+  DrawRowCells(row);
+  if (row == curRow) DrawCursor();
+  if (indicator != nullptr)
+    indicator->Set(modified, windowStart + topLine + curRow, leftCol + curCol);
+  views::ShowMouse();
+}
+
+// ---------------------------------------------------------------------------
+// Cursor, scrolling and marks.
+
+bool TextViewer::ScrollTo(bool extend, bool check, int c, int d) {
+  const int oldStart = windowStart;
+  d = MoveWindowFor(d, rows);
+  if (check) {
+    const bool refused = (c == leftCol && d == topLine) || c < 0 || d < 0 ||
+                         c > kMaxLineBytes - cols ||
+                         (lineCount >= rows && d > lineCount - rows && d > topLine) ||
+                         (lineCount < rows && d != 0 && d > topLine);
+    if (refused) {
+      // The window may have moved (and its refill dropped the block).
+      if (windowStart != oldStart) DrawAllRows();
+      return false;
+    }
+    ExtendSelection(extend, c + curCol, d + curRow);
+  }
+  leftCol = c;
+  topLine = d;
+  DrawAllRows();
+  return true;
+}
+
+bool TextViewer::SetCursor(bool extend, int col, int row) {
+  if ((col == curCol && row == curRow) || col < 1 || col > cols || row < 1 || row > rows)
+    return false;
+  views::HideMouse();
+  DrawCursor();
+  const int oldStartLine = blockStart.line, oldEndLine = blockEnd.line;
+  if (ExtendSelection(extend, leftCol + col, topLine + row)) {
+    curCol = col;
+    if (row == curRow && blockStart.line == oldStartLine && blockEnd.line == oldEndLine) {
+      DrawRow(curRow);
+    } else {
+      curRow = row;
+      DrawAllRows();
+    }
+  } else {
+    curCol = col;
+    curRow = row;
+    DrawCursor();
+  }
+  if (indicator != nullptr)
+    indicator->Set(modified, windowStart + topLine + curRow, leftCol + curCol);
+  views::ShowMouse();
+  return true;
+}
+
+bool TextViewer::ExtendSelection(bool force, int col, int line) {
+  const uint8_t flags = platform::Machine::Current().keyboard.ShiftFlags();
+  if (!force && (flags & platform::shift::kAnyShift) == 0) return false;
+  line = std::min(line, lineCount);
+  const TextPos p{leftCol + curCol, std::min(topLine + curRow, lineCount)};
+  const TextPos to{col, line};
+  if (p == blockStart) {
+    blockStart = to;
+  } else if (p == blockEnd) {
+    blockEnd = to;
+  } else {
+    blockStart = to;
+    blockEnd = p;
+  }
+  if (blockEnd.line < blockStart.line ||
+      (blockEnd.line == blockStart.line && blockEnd.col < blockStart.col))
+    std::swap(blockStart, blockEnd);
+  return true;
+}
+
+void TextViewer::MarkBlockBegin() {
+  blockStart = TextPos{leftCol + curCol, topLine + curRow};
+  DrawAllRows();
+  blockArmed = 0;
+}
+
+void TextViewer::MarkBlockEnd() {
+  blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+  DrawAllRows();
+  blockArmed = 0;
+}
+
+void TextViewer::HideBlock() {
+  blockEnd = blockStart;
+  blockArmed = 0;
+  DrawAllRows();
+}
+
+// ---------------------------------------------------------------------------
+// Block operations.
+
+bool TextViewer::DeleteBlock() {
+  if (BlockEmpty()) return true;
+  if (!DeleteBlockText()) return false;
+  const int sc = blockStart.col, sl = blockStart.line;
+  if (topLine >= sl || topLine + rows < sl) topLine = std::max(sl - std::max(rows / 2, 1), 0);
+  curRow = sl - topLine;
+  curCol = sc - leftCol;
+  if (curCol <= 0) {
+    leftCol = 0;
+    curCol = sc;
+  }
+  // A start column right of the view is brought into it, so the cursor
+  // really stands at the former block start (a block move pastes there).
+  if (curCol > cols) {
+    leftCol = std::clamp(sc - cols, 0, std::max(kMaxLineBytes - cols, 0));
+    curCol = sc - leftCol;
+    if (curCol > cols || curCol < 1) curCol = 1;
+  }
+  ScrollTo(false, false, leftCol, topLine);
+  blockArmed = 0;
+  return true;
+}
+
+bool TextViewer::CopyBlock() {
+  if (BlockEmpty()) return true;
+  if (TheClipboard == nullptr) TheClipboard = new TextViewer(0, 0, 0, 0, 0);
+  return CopyBlockTo(*TheClipboard);
+}
+
+bool TextViewer::CutBlock() { return CopyBlock() && DeleteBlock(); }
+
+bool TextViewer::PasteClipboard() {
+  fault = EditFault::kNone;
+  if (TheClipboard == nullptr || TheClipboard->lineCount == 0) return true;
+  return PasteLines(*TheClipboard, CursorLine(), CursorColumn());
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,139 @@
+// The view over an edit buffer: a grid of 8 x 16 cells with an XOR cursor,
+// the block highlight, optional end-of-line marks, two scroll bars, the
+// line:column indicator and a progress bar. It moves the cursor, scrolls,
+// marks blocks with the keyboard and the mouse and starts searches, but
+// never types into the text: that is its descendant's business. A bare
+// viewer without attachments serves as the program's clipboard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "controls/progress_bar.h"
+#include "controls/scroll_bar.h"
+#include "editor/edit_buffer.h"
+#include "editor/position_indicator.h"
+#include "views/event.h"
+#include "views/view.h"
+
+namespace veltrane::editor {
+
+// Construction flags (editFlags).
+constexpr uint16_t efHBar = 0x01;
+constexpr uint16_t efVBar = 0x02;
+constexpr uint16_t efIndicator = 0x04;
+constexpr uint16_t efProgress = 0x08;  // progress bar during load and save
+constexpr uint16_t efFrame = 0x10;     // sunken frame around the text area
+constexpr uint16_t efXms = 0x20;       // loaded files get an extended-memory store
+constexpr uint16_t efFileEditor = 0x3F;
+
+// One row of the row cache: the text of the list line shown in the row
+// (length byte + 121 bytes), then one attribute per byte column.
+constexpr int kRowCacheBytes = 243;
+
+constexpr uint8_t kEolAttribute = 0x97;  // light grey on light blue
+constexpr uint8_t kLineEndMark = 0x11;
+constexpr uint8_t kTextEndMark = 0x0A;
+
+class TextViewer;
+
+// The clipboard of all editor windows: created by the first copy, kept
+// until the program ends (DisposeClipboard).
+extern TextViewer* TheClipboard;
+void DisposeClipboard();
+
+// 1 = typing inserts, 0 = typing overwrites; follows the BIOS Insert toggle
+// through ReadInsertMode (the program's insert indicator calls it on idle
+// passes while an editor window is current).
+extern uint8_t insertMode;
+// Reads bit 7 of the BIOS shift flags into insertMode and answers it.
+uint8_t ReadInsertMode();
+
+// The find dialog and the search (commands 57 and 59) live with find and
+// replace; they install themselves here. Unset, the commands are still
+// taken and do nothing.
+using SearchHook = void (*)(TextViewer& viewer);
+extern SearchHook FindHook;
+extern SearchHook SearchAgainHook;
+
+class TextViewer : public views::View, public EditBuffer {
+ public:
+  // x, y: top left pixel of the text area (x is rounded down to a multiple
+  // of 8); columns x lines cells.
+  TextViewer(int x, int y, int columns, int lines, uint16_t flags);
+  ~TextViewer() override;
+
+  void HandleEvent(views::Event& e) override;
+  void Draw() override;
+  void MoveTo(int x, int y) override;
+  void GrowBy(int dx, int dy) override;
+
+  virtual void DrawAllRows();
+  virtual void DrawRow(int row);
+  virtual void LoadRows();
+  virtual void LoadRow(int row);
+  virtual void ColourRow(int row);
+
+  // Sets leftCol := c and topLine := d (relative to the working window,
+  // which moves first when d needs it) and redraws. With check, refuses
+  // (false, nothing changes) a request that does not move, that leaves the
+  // ranges, or that scrolls further down past the last page; a checked
+  // scroll extends the block when extend is set or Shift is held.
+  bool ScrollTo(bool extend, bool check, int c, int d);
+  // Moves the cursor to cell (col, row) of the view; false when it is
+  // there already or the cell is outside the view.
+  bool SetCursor(bool extend, int col, int row);
+  // With force or a Shift key held: the block follows the cursor moving to
+  // (col, line). True when it acted.
+  bool ExtendSelection(bool force, int col, int line);
+  void MarkBlockBegin();
+  void MarkBlockEnd();
+  // Ctrl+K Ctrl+H: the block collapses to its start.
+  void HideBlock();
+
+  // Block operations with placement and drawing. Each answers false when
+  // it refused and left the text as it was (`fault` says why).
+  bool DeleteBlock();
+  // Fills TheClipboard (created when needed) with the block. False when
+  // the clipboard could not take all of it; it is left empty then.
+  bool CopyBlock();
+  // Copy, and delete only when the copy is complete.
+  bool CutBlock();
+  // The clipboard at the cursor; callers redraw.
+  bool PasteClipboard();
+
+  // The cursor, XOR-drawn: a second call removes it.
+  void DrawCursor();
+  // Scroll bar positions and the indicator from the buffer.
+  void UpdateIndicators();
+
+  // Row cache of view row 1..rows (the text as loaded, before marks), and
+  // its 121 attributes.
+  std::string RowText(int row) const;
+  const uint8_t* RowAttributes(int row) const;
+
+  uint16_t editFlags = 0;
+  controls::ScrollBar* hScrollBar = nullptr;
+  controls::ScrollBar* vScrollBar = nullptr;
+  PositionIndicator* indicator = nullptr;
+  controls::ProgressBar* progressBar = nullptr;
+  uint8_t* rowCache = nullptr;
+  int cols = 0;
+  int rows = 0;
+  uint8_t normalColour = 0;
+  uint8_t blockColour = 0;
+  uint8_t cursorColour = 0;
+
+ protected:
+  bool OwnBar(const void* p) const;
+  bool NavigationCommand(views::Event& e);
+  bool BlockKey(views::Event& e);
+  bool MouseEvent(views::Event& e);
+  void DragLoop(views::Event& e);
+  void DrawRowCells(int row);
+  void AllocateRowCache();
+  void FreeRowCache();
+  uint8_t* RowEntry(int row) const;
+};
+
+}  // namespace veltrane::editor

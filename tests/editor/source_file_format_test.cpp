@@ -1,0 +1,187 @@
+// Source files as bytes: what loading makes of them, what saving writes,
+// and that saving and loading again never changes a text.
+#include "editor/source_file_format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/edit_buffer.h"
+
+namespace veltrane::editor {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Spaces(int n) { return std::string(static_cast<size_t>(n), ' '); }
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  Lines lines;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesTheLinesTheEditorHolds) {
+  const auto& c = GetParam();
+  const DecodedSource d = DecodeSource(c.bytes, kMaxLoadLines);
+  EXPECT_EQ(d.lines, c.lines);
+  EXPECT_FALSE(d.cuts.Any());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEndsAndTabs, DecodeTest,
+    ::testing::Values(
+        DecodeCase{"Empty", "", {}},
+        DecodeCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+        DecodeCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+        DecodeCase{"LoneLf", "one\ntwo\n", {"one", "two"}},
+        DecodeCase{"LoneCr", "one\rtwo\r", {"one", "two"}},
+        DecodeCase{"CrCrLfIsTwoEnds", "one\r\r\ntwo", {"one", "", "two"}},
+        DecodeCase{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+        DecodeCase{"FinalCtrlZDropped", "one\r\n\x1A", {"one"}},
+        DecodeCase{"CtrlZEndsLastLine", "one\x1A", {"one"}},
+        DecodeCase{"CtrlZInsideKept", "a\x1A"
+                                      "b\r\n\x1A"
+                                      "c",
+                   {"a\x1A"
+                    "b",
+                    "\x1A"
+                    "c"}},
+        DecodeCase{"TabFillsToColumnEight", "a\tb", {"a" + Spaces(7) + "b"}},
+        DecodeCase{"TabAtStopIsEightSpaces", "abcdefgh\tx", {"abcdefgh" + Spaces(8) + "x"}},
+        DecodeCase{"LeadingTabs", "\t\tmov a,b", {Spaces(16) + "mov a,b"}},
+        DecodeCase{"Gb2312BytesAsTheyCome", "\xD6\xD0\t;", {"\xD6\xD0" + Spaces(6) + ";"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceFormatLimits, LinesAreCutAt121BytesAfterExpansionAndCounted) {
+  const std::string exactly(kMaxLineBytes, 'a');
+  const std::string over(kMaxLineBytes + 1, 'b');
+  // 113 bytes, a TAB to column 120 and one byte: just within the limit; a
+  // TAB after 120 bytes expands to 128.
+  const std::string tabbedFits = std::string(113, 'c') + "\tz";
+  const std::string tabbedOver = std::string(120, 'd') + "\tx";
+  const DecodedSource d =
+      DecodeSource(exactly + "\r\n" + over + "\r\n" + tabbedFits + "\r\n" + tabbedOver,
+                   kMaxLoadLines);
+  ASSERT_EQ(d.lines.size(), 4u);
+  EXPECT_EQ(d.lines[0], exactly);
+  EXPECT_EQ(d.lines[1], std::string(kMaxLineBytes, 'b'));
+  EXPECT_EQ(d.lines[2], std::string(113, 'c') + Spaces(7) + "z");
+  EXPECT_EQ(d.lines[3], std::string(120, 'd') + Spaces(1));
+  EXPECT_EQ(d.cuts.cutLines, 2);
+  EXPECT_EQ(d.cuts.longLines, 0);
+  EXPECT_EQ(d.cuts.skippedLines, 0);
+}
+
+TEST(SourceFormatLimits, ReadingTakes255BytesOfALineAndSkipsTheRest) {
+  // What lies past byte 255 (here two TABs) is skipped, not carried into
+  // the next line.
+  const std::string longLine = std::string(300, 'x') + "\t\t";
+  const DecodedSource d = DecodeSource(longLine + "\r\nnext\r\n" + std::string(256, 'y'),
+                                       kMaxLoadLines);
+  ASSERT_EQ(d.lines.size(), 3u);
+  EXPECT_EQ(d.lines[0], std::string(kMaxLineBytes, 'x'));
+  EXPECT_EQ(d.lines[1], "next");
+  EXPECT_EQ(d.cuts.longLines, 2);
+  EXPECT_EQ(d.cuts.cutLines, 2);
+}
+
+TEST(SourceFormatLimits, ReadingStopsAtTheLineLimitAndCountsTheRest) {
+  std::string bytes;
+  for (int i = 0; i < 12; ++i) bytes += "L" + std::to_string(i) + "\r\n";
+  bytes += std::string(400, 'z');  // over-long, but never read
+  const DecodedSource d = DecodeSource(bytes, 10);
+  ASSERT_EQ(d.lines.size(), 10u);
+  EXPECT_EQ(d.lines.back(), "L9");
+  EXPECT_EQ(d.cuts.skippedLines, 3);
+  EXPECT_EQ(d.cuts.longLines, 0);
+  EXPECT_TRUE(d.cuts.Any());
+}
+
+TEST(SourceFormatLimits, ALineSplitAcrossReadChunksStaysWhole) {
+  // The reader's buffer holds 8 KB: lines and CR LF pairs fall across it.
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; bytes.size() < 40000; ++i) {
+    std::string line = std::string(static_cast<size_t>(i % 97), 'k') + std::to_string(i);
+    expected.push_back(line);
+    bytes += line + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  EXPECT_EQ(DecodeSource(bytes, kMaxLoadLines).lines, expected);
+}
+
+struct CompressCase {
+  const char* name;
+  std::string line;
+  std::string written;
+};
+
+class CompressTest : public ::testing::TestWithParam<CompressCase> {};
+
+TEST_P(CompressTest, TabsOnlyWhereReadingThemBackGivesTheSameSpaces) {
+  const auto& c = GetParam();
+  EXPECT_EQ(CompressTabs(c.line), c.written);
+  EXPECT_EQ(ExpandTabs(CompressTabs(c.line)), c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CompressTest,
+    ::testing::Values(
+        CompressCase{"TenSpacesThenX", Spaces(10) + "x", "\t  x"},
+        CompressCase{"AbEightSpacesC", "ab" + Spaces(8) + "c", "ab\t  c"},
+        CompressCase{"EightAtStartIsOneTab", Spaces(8) + "x", "\tx"},
+        CompressCase{"SixteenIsTwoTabs", Spaces(16) + "mov", "\t\tmov"},
+        CompressCase{"RunUpToStop", "mov" + Spaces(5) + "a", "mov\ta"},
+        CompressCase{"SingleSpaceBeforeStopStays", "abcdefg" + Spaces(1) + "h", "abcdefg h"},
+        CompressCase{"SingleSpaceThenFullStop", "abcdefg" + Spaces(9) + "h", "abcdefg \th"},
+        CompressCase{"ShortRunNotAtStop", "a  b", "a  b"},
+        CompressCase{"TrailingRunToStop", "abc" + Spaces(5), "abc\t"},
+        CompressCase{"TrailingRunPastStop", "abc" + Spaces(7), "abc\t  "},
+        CompressCase{"NoSpaces", "label:", "label:"},
+        CompressCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SourceFormatWrite, LinesEndInCrLfWithTheOptionsApplied) {
+  struct Case {
+    SaveFormat format;
+    std::string line;
+    std::string bytes;
+  } cases[] = {
+      {{false, false}, "  a   ", "  a   \r\n"},
+      {{true, false}, "  a   ", "  a\r\n"},
+      {{true, false}, Spaces(4), "\r\n"},
+      {{false, true}, Spaces(10) + "x", "\t  x\r\n"},
+      // Trailing spaces go first, so no TAB is made of them.
+      {{true, true}, "abc" + Spaces(5), "abc\r\n"},
+      {{false, true}, "abc" + Spaces(5), "abc\t\r\n"},
+      {{true, true}, "a\t b ", "a\t b\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "<";
+    AppendEncodedLine(out, c.line, c.format);
+    EXPECT_EQ(out, "<" + c.bytes) << "line \"" << c.line << "\" trailing "
+                                  << c.format.deleteTrailingSpaces << " tabs "
+                                  << c.format.generateTabs;
+  }
+}
+
+TEST(SourceFormatWrite, SavedAndLoadedAgainEveryLineComesBackUnchanged) {
+  // Lines of every mix of spaces and letters up to a stop or two away.
+  Lines text;
+  for (int mask = 0; mask < (1 << 12); mask += 7) {
+    std::string line;
+    for (int b = 0; b < 12; ++b) line += (mask >> b & 1) ? "  " : "q";
+    text.push_back(line);
+  }
+  text.push_back("ab" + Spaces(8) + "c");
+  text.push_back(std::string(kMaxLineBytes - 9, 'w') + Spaces(9));
+  std::string bytes;
+  for (const auto& line : text) AppendEncodedLine(bytes, line, {false, true});
+  EXPECT_EQ(DecodeSource(bytes, kMaxLoadLines).lines, text);
+}
+
+}  // namespace
+}  // namespace veltrane::editor

@@ -8,6 +8,8 @@
 #include "comm/comm_settings.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
+#include "editor/edit_window.h"
+#include "editor/text_viewer.h"
 #include "platform/machine.h"
 #include "screen/drawing.h"
 #include "screen/file_names.h"
@@ -141,7 +143,13 @@ void App::GetEvent(views::Event& e) {
 void App::Idle() {
   group->Idle();
   if (clock) clock->UpdateClock();
-  // With an editor window current, the insert indicator follows the Ins key.
+  // With an editor window current, the insert indicator (and the editor's
+  // typing mode) follow the Ins key.
+  if (TheInsertIndicator && group->HasWindows() &&
+      dynamic_cast<editor::EditWindow*>(group->Current()) != nullptr) {
+    TheInsertIndicator->CheckInsert();
+    editor::ReadInsertMode();
+  }
 }
 
 void App::HandleEvent(views::Event& e) {

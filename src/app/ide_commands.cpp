@@ -4,6 +4,7 @@
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
+#include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
 #include "print/printer_setup_dialog.h"
@@ -22,6 +23,12 @@ namespace {
 void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
              views::Event& e) {
   app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
+}
+
+// The current member when it is an editor window (there is none while only
+// the system members are on the desktop).
+editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
+  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
 }
 
 }  // namespace
@@ -43,6 +50,12 @@ std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) 
 bool HandleIdeCommand(App& app, views::Event& e) {
   views::Group& desktop = app.Desktop();
   switch (e.command) {
+    case cmd::kNew:
+      desktop.InsertAndShow(editor::EditWindow::Make(DefaultEditorPlacement, "NONAME.ASM"));
+      return true;
+    case cmd::kSave:
+      if (auto* w = CurrentEditWindow(desktop)) w->SaveFile();
+      return true;
     case cmd::kCloseAll:
       if (desktop.HasWindows()) {
         desktop.CloseAll();

@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <iostream>

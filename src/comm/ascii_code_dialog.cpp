@@ -24,7 +24,7 @@ views::Window* MakeAsciiCodeDialog(AsciiSettings& s) {
   d->Insert(receiving);
   d->Insert(new controls::Button(100, 200, 160, 220, Gb("确定"), 0, cmd::kOk));
   d->Insert(new controls::Button(180, 200, 240, 220, Gb("放弃"), 0, cmd::kCancel));
-  d->Insert(new controls::Button(260, 200, 320, 220, Gb("帮助"), controls::key::kF1, cmd::kHelp));
+  d->Insert(new controls::Button(260, 200, 320, 220, Gb("帮助"), key::kF1, cmd::kHelp));
   controls::FinishDialog(*d);
   return d;
 }

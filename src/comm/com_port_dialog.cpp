@@ -80,7 +80,7 @@ ComPortDialog::ComPortDialog(PortSettings& port_, LineSettings& line_)
 
   Insert(new controls::Button(160, 200, 220, 220, Gb("确定"), 0, cmd::kOk));
   Insert(new controls::Button(225, 200, 285, 220, Gb("放弃"), 0, cmd::kCancel));
-  Insert(new controls::Button(290, 200, 350, 220, Gb("帮助"), controls::key::kF1, cmd::kHelp));
+  Insert(new controls::Button(290, 200, 350, 220, Gb("帮助"), key::kF1, cmd::kHelp));
   controls::FinishDialog(*this);
 }
 

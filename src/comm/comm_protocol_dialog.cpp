@@ -19,7 +19,7 @@ views::Window* MakeCommProtocolDialog(ProtocolSettings& s) {
   d->Insert(boxes);
   d->Insert(new controls::Button(100, 170, 160, 190, Gb("确定"), 0, cmd::kOk));
   d->Insert(new controls::Button(180, 170, 240, 190, Gb("放弃"), 0, cmd::kCancel));
-  d->Insert(new controls::Button(260, 170, 320, 190, Gb("帮助"), controls::key::kF1, cmd::kHelp));
+  d->Insert(new controls::Button(260, 170, 320, 190, Gb("帮助"), key::kF1, cmd::kHelp));
   controls::FinishDialog(*d);
   return d;
 }

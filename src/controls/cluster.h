@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "views/event.h"
+#include "views/keys.h"
 #include "views/view.h"
 
 namespace veltrane::controls {
 
 namespace cluster {
-constexpr uint16_t kSpace = 0x3920;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
+using key::kDown;
+using key::kSpace;
+using key::kUp;
 }  // namespace cluster
 
 class ClusterItem : public views::View {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "views/event.h"
+#include "views/keys.h"
 #include "views/view.h"
 
 namespace veltrane::controls {
@@ -15,8 +16,8 @@ namespace veltrane::controls {
 class Label;
 
 namespace palette {
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
+using key::kLeft;
+using key::kRight;
 constexpr int kMarkerColour = 2;  // green, drawn exclusive-or
 constexpr int kHiddenColour = 7;
 }  // namespace palette

@@ -11,22 +11,15 @@
 #include "views/event.h"
 #include "views/group.h"
 #include "views/rect.h"
+#include "views/keys.h"
 #include "views/window.h"
 
 namespace veltrane::controls {
 
+// The key codes, reachable as controls::key as well.
+namespace key = ::veltrane::key;
+
 // The BIOS key codes of the dialogs' standard buttons.
-namespace key {
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kTab = 0x0F09;
-constexpr uint16_t kShiftTab = 0x0F00;
-constexpr uint16_t kF1 = 0x3B00;
-constexpr uint16_t kAltC = 0x2E00;
-constexpr uint16_t kAltN = 0x3100;
-constexpr uint16_t kAltO = 0x1800;
-constexpr uint16_t kAltY = 0x1500;
-}  // namespace key
 
 // The bounds a dialog of this size is built over.
 constexpr views::Rect DialogRect(int width, int height) {
@@ -37,17 +30,6 @@ constexpr views::Rect DialogRect(int width, int height) {
 // one step wraps to the first; dialogs that open with a label pass 2), then
 // centres the dialog on the screen.
 void FinishDialog(views::Window& w, int skips = 1);
-
-// True when the command ends a modal loop (10 to 16, low byte only), and
-// when it makes the controls store their values (10 or 12).
-constexpr bool EndsDialog(uint16_t command) {
-  const int low = command & 0xFF;
-  return low >= 10 && low <= 16;
-}
-constexpr bool StoresData(uint16_t command) {
-  const int low = command & 0xFF;
-  return low == 10 || low == 12;
-}
 
 // The group a dialog run for `caller` fetches its events through: the
 // caller itself when it is a group, the group of a window, else the group

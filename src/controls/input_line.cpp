@@ -10,20 +10,21 @@
 #include "screen/strings.h"
 #include "screen/text_output.h"
 #include "views/commands.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 
 namespace veltrane::controls {
 
 namespace {
+using key::kLeft;
+using key::kRight;
+using key::kUp;
+using key::kDown;
+using key::kBackspace;
+using key::kDel;
+using key::kEnter;
 namespace kernel = screen::kernel;
 
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kBackspace = 0x0E08;
-constexpr uint16_t kDel = 0x5300;
-constexpr uint16_t kEnter = 0x1C0D;
 constexpr uint8_t kGreyMark = 0xE0;
 constexpr uint8_t kFirstPrintable = 32;
 constexpr int kBlack = 0;

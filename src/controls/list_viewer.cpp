@@ -8,20 +8,21 @@
 #include "screen/graphics_kernel.h"
 #include "screen/text_output.h"
 #include "views/commands.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 #include "views/window.h"
 
 namespace veltrane::controls {
 
 namespace {
+using key::kEnter;
+using key::kEsc;
 namespace kernel = screen::kernel;
 
 constexpr int kBarThickness = 15;
 constexpr int kBoxFill = 9;  // light blue behind a list box's lines
 constexpr int kBlack = 0;
 constexpr int kGap = 20;  // between a moved drop-down and its input line
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
 
 int Round(long double v) { return static_cast<int>(std::lround(v)); }
 }  // namespace
@@ -263,10 +264,8 @@ void ListViewer::RestoreScreen() {
     return;
   }
   views::HideMouse();
-  kernel::PutImage(savedRect_.x1, savedRect_.y1, savedUnder, kernel::kCopyPut);
+  screen::RestoreRectFromHeap(savedRect_.x1, savedRect_.y1, savedUnder, savedSize_);
   views::ShowMouse();
-  platform::Machine::Current().heap.Release(savedUnder, savedSize_);
-  savedUnder = nullptr;
 }
 
 void ListViewer::RunDropDown(views::Event& e) {

@@ -28,10 +28,8 @@ ProgressBar::~ProgressBar() { RestoreUnder(); }
 void ProgressBar::RestoreUnder() {
   if (savedUnder == nullptr) return;
   views::HideMouse();
-  screen::kernel::PutImage(bounds.x1, bounds.y1, savedUnder, screen::kernel::kCopyPut);
+  screen::RestoreRectFromHeap(bounds.x1, bounds.y1, savedUnder, savedSize);
   views::ShowMouse();
-  platform::Machine::Current().heap.Release(savedUnder, savedSize);
-  savedUnder = nullptr;
 }
 
 int ProgressBar::FillEnd(int p) const { return bounds.x1 + (size.x - 2) * p / 100 + 1; }

@@ -6,28 +6,29 @@
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "views/commands.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 
 namespace veltrane::controls {
 
 namespace {
+using key::kLeft;
+using key::kRight;
+using key::kUp;
+using key::kDown;
+using key::kHome;
+using key::kEnd;
+using key::kPgUp;
+using key::kPgDn;
+using key::kCtrlHome;
+using key::kCtrlEnd;
+using key::kCtrlPgUp;
+using key::kCtrlPgDn;
 namespace kernel = screen::kernel;
 
 constexpr int kBlack = 0;
 constexpr int kTrackColour = 3;  // cyan
 
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kHome = 0x4700;
-constexpr uint16_t kEnd = 0x4F00;
-constexpr uint16_t kPgUp = 0x4900;
-constexpr uint16_t kPgDn = 0x5100;
-constexpr uint16_t kCtrlHome = 0x7700;
-constexpr uint16_t kCtrlEnd = 0x7500;
-constexpr uint16_t kCtrlPgUp = 0x8400;
-constexpr uint16_t kCtrlPgDn = 0x7600;
 
 // Grow modes: a vertical bar keeps to its owner's right edge and grows in
 // height, a horizontal one keeps to the bottom edge and grows in width.

@@ -6,12 +6,13 @@
 #include "controls/dialog.h"
 #include "controls/label.h"
 #include "views/commands.h"
+#include "views/keys.h"
 
 namespace veltrane::controls {
 
 namespace {
-constexpr uint16_t kIns = 0x5200;
-constexpr uint16_t kDel = 0x5300;
+using key::kIns;
+using key::kDel;
 constexpr int kCols = 30;
 constexpr int kRows = 10;
 constexpr int kMaxTitle = 80;
@@ -29,18 +30,18 @@ WindowListDialog::WindowListDialog(int entries)
   Insert(new Label(label::kTransparent, 14, 30, "Windows:", 0));
   list = new ListViewer(16, 50, kCols, kRows, entries, list::kHorizontalBar | list::kVerticalBar);
   Insert(list);
-  struct Spec {
+  struct ButtonPlace {
     int y1;
     const char* label;
     uint16_t key;
     uint16_t command;
   };
-  static constexpr Spec kButtons[] = {
+  static constexpr ButtonPlace kButtons[] = {
       {50, "~O~K", key::kAltO, cmd::kOk},      {80, "Insert", kIns, cmd::kListInsert},
       {110, "Delete", kDel, cmd::kListDelete}, {140, "Cancel", key::kEsc, cmd::kCancel},
       {170, "Help", key::kF1, cmd::kHelp},
   };
-  for (const Spec& b : kButtons)
+  for (const ButtonPlace& b : kButtons)
     Insert(new Button(kButtonX1, b.y1, kButtonX2, b.y1 + 20, b.label, b.key, b.command));
   // From the last button on to the label, then to the list.
   FinishDialog(*this, 2);

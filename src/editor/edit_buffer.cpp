@@ -237,8 +237,8 @@ void EditBuffer::MoveSlots(int toSlot, int fromSlot, int count) {
     const uint32_t bytes = static_cast<uint32_t>(n) * kSlotBytes;
     screen::XmsMoveFromXms(piece.data(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
                            bytes);
-    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(start + shift) * kSlotBytes,
-                         piece.data(), bytes);
+    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(start + shift) * kSlotBytes, piece.data(),
+                         bytes);
     end = start;
   }
 }
@@ -246,8 +246,7 @@ void EditBuffer::MoveSlots(int toSlot, int fromSlot, int count) {
 void EditBuffer::FlushWindow() {
   if (xmsHandle == 0) return;
   const int after = totalLines - windowStart - lineCount;  // lines behind the window
-  if (baseCount != lineCount)
-    MoveSlots(windowStart + lineCount, windowStart + baseCount, after);
+  if (baseCount != lineCount) MoveSlots(windowStart + lineCount, windowStart + baseCount, after);
   int slot = windowStart;
   for (const LineRecord* r = lineHead; r != nullptr; r = r->next) WriteSlot(slot++, r->text);
   baseCount = lineCount;

@@ -22,7 +22,7 @@ views::Window* MakeEditorOptionsDialog(EditorSettings& s) {
   d->Insert(boxes);
   d->Insert(new controls::Button(120, 140, 180, 160, Gb("确定"), 0, cmd::kOk));
   d->Insert(new controls::Button(190, 140, 250, 160, Gb("放弃"), 0, cmd::kCancel));
-  d->Insert(new controls::Button(260, 140, 320, 160, Gb("帮助"), controls::key::kF1, cmd::kHelp));
+  d->Insert(new controls::Button(260, 140, 320, 160, Gb("帮助"), key::kF1, cmd::kHelp));
   controls::FinishDialog(*d);
   return d;
 }

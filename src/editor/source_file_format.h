@@ -27,9 +27,9 @@ constexpr int kTabColumns = 8;
 
 // What a read left out.
 struct LoadCuts {
-  int longLines = 0;     // lines over 255 bytes: the rest of each was skipped
-  int cutLines = 0;      // lines over 121 bytes once TABs were expanded (long lines included)
-  int skippedLines = 0;  // lines after the 30000th, not read
+  int longLines = 0;      // lines over 255 bytes: the rest of each was skipped
+  int cutLines = 0;       // lines over 121 bytes once TABs were expanded (long lines included)
+  int skippedLines = 0;   // lines after the 30000th, not read
   int unstoredLines = 0;  // lines that found no memory, not read
   bool Any() const {
     return longLines > 0 || cutLines > 0 || skippedLines > 0 || unstoredLines > 0;

@@ -24,9 +24,8 @@ void DisposeClipboard() {
 }
 
 uint8_t ReadInsertMode() {
-  insertMode = (platform::Machine::Current().keyboard.ShiftFlags() & platform::shift::kInsert)
-                   ? 1
-                   : 0;
+  insertMode =
+      (platform::Machine::Current().keyboard.ShiftFlags() & platform::shift::kInsert) ? 1 : 0;
   return insertMode;
 }
 
@@ -87,8 +86,7 @@ void TextViewer::AllocateRowCache() {
 
 void TextViewer::FreeRowCache() {
   if (rowCache == nullptr) return;
-  platform::Machine::Current().heap.Release(rowCache,
-                                            static_cast<uint32_t>(rows) * kRowCacheBytes);
+  platform::Machine::Current().heap.Release(rowCache, static_cast<uint32_t>(rows) * kRowCacheBytes);
   rowCache = nullptr;
 }
 
@@ -228,9 +226,9 @@ void TextViewer::UpdateIndicators() {
   if (hScrollBar != nullptr && kMaxLineBytes > cols)
     hScrollBar->SetValue(static_cast<long double>(leftCol) / (kMaxLineBytes - cols));
   if (vScrollBar != nullptr)
-    vScrollBar->SetValue(rows < totalLines ? static_cast<long double>(windowStart + topLine) /
-                                                 (totalLines - rows)
-                                           : 0.0L);
+    vScrollBar->SetValue(rows < totalLines
+                             ? static_cast<long double>(windowStart + topLine) / (totalLines - rows)
+                             : 0.0L);
   if (indicator != nullptr)
     indicator->Set(modified, windowStart + topLine + curRow, leftCol + curCol);
 }

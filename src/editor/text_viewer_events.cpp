@@ -61,8 +61,7 @@ bool TextViewer::NavigationCommand(views::Event& e) {
       if (!SetCursor(false, curCol, curRow + 1)) ScrollTo(false, true, leftCol, topLine + 1);
       return true;
     case cmd::kScrollToColumn:
-      ScrollTo(false, true, Nearest(controls::ScrollFraction(e) * (kMaxLineBytes - cols)),
-               topLine);
+      ScrollTo(false, true, Nearest(controls::ScrollFraction(e) * (kMaxLineBytes - cols)), topLine);
       return true;
     case cmd::kScrollToLine:
       ScrollTo(false, true, leftCol,

@@ -15,6 +15,7 @@
 #include "platform/interrupts.h"
 #include "platform/mouse_driver.h"
 #include "platform/ports.h"
+#include "platform/program_exec.h"
 #include "platform/time_of_day.h"
 #include "platform/video.h"
 #include "platform/xms_driver.h"
@@ -77,6 +78,7 @@ class Machine {
   BiosKeyboard keyboard;
   MouseDriver mouse;
   Dos dos;
+  ProgramExec exec{*this};
 };
 
 }  // namespace veltrane::platform

@@ -188,6 +188,13 @@ void* SaveRectToHeap(int x1, int y1, int x2, int y2, uint16_t& size) {
   return block;
 }
 
+void RestoreRectFromHeap(int x, int y, void*& image, uint16_t size) {
+  if (image == nullptr) return;
+  kernel::PutImage(x, y, image, kernel::kCopyPut);
+  platform::Machine::Current().heap.Release(image, size);
+  image = nullptr;
+}
+
 uint16_t SaveRectToXms(int x1, int y1, int x2, int y2, StripTable& table) {
   if (XmsPresent == 0) return 0;
   x1 = std::max(x1, 0);

@@ -52,6 +52,10 @@ struct StripTable {
 // kernel::PutImage(x1, y1, block, kernel::kCopyPut) and releases it with
 // Machine::Current().heap.Release(block, size).
 void* SaveRectToHeap(int x1, int y1, int x2, int y2, uint16_t& size);
+// Puts a rectangle saved with SaveRectToHeap back with its top-left corner
+// at (x, y), in copy mode, and releases the block; `image` becomes null.
+// Nothing happens when it is null. The caller hides the mouse around it.
+void RestoreRectFromHeap(int x, int y, void*& image, uint16_t size);
 // An extended-memory handle holding the rectangle in strips of about 30 KB,
 // or 0 (no extended memory, or no room). The caller frees the handle after
 // RestoreRectFromXms.

@@ -125,9 +125,12 @@ void GetGlyph(uint8_t lead, uint8_t trail, uint8_t glyph[32]) {
     std::memcpy(glyph, store.rows[row] + (n % kGlyphsPerFontRow) * kGlyphBytes, kGlyphBytes);
     return;
   }
-  uint8_t buffer[kGlyphBytes];
+  // With the font neither in memory nor open (released after it went to
+  // extended memory, which closed the file) there is nothing to read: the
+  // glyph is blank, as is the unread rest of a short read.
+  std::memset(glyph, 0, kGlyphBytes);
   uint32_t got = 0;
-  if (ReadFontFile(offset, buffer, kGlyphBytes, got)) std::memcpy(glyph, buffer, got);
+  ReadFontFile(offset, glyph, kGlyphBytes, got);
 }
 
 const uint8_t* RomGlyph(uint8_t c) { return store.romFont + 16 * c; }

@@ -149,6 +149,10 @@ void Calculator::HandleEvent(Event& e) {
   const bool click =
       e.what == evt::kMouseDown && e.buttons == 1 && views::RectContains(e.where, bounds);
   Window::HandleEvent(e);
+  // Members see an event in ring order from the focused one, so a key lying
+  // before the focus (after Tab, or with the display focused) sends its
+  // command when the display has already had its turn: hand it over here.
+  if (e.what == evt::kCommand && e.command == cmd::kCalcKey) display->HandleEvent(e);
   // A key or the display that took the click leaves itself in infoPtr; the
   // window claims it, so that a click on a calculator lying behind another
   // window also brings it to the front.

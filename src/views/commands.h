@@ -26,6 +26,17 @@ constexpr uint16_t kCancel = 11;
 constexpr uint16_t kYes = 12;
 constexpr uint16_t kNo = 13;
 
+// Only the low byte of a command word decides whether it ends a modal loop
+// (10 to 16) and whether the controls store their values (10 or 12).
+constexpr bool EndsModal(uint16_t command) {
+  const int low = command & 0xFF;
+  return low >= kOk && low <= 16;
+}
+constexpr bool StoresData(uint16_t command) {
+  const int low = command & 0xFF;
+  return low == kOk || low == kYes;
+}
+
 }  // namespace veltrane::cmd
 
 namespace veltrane::cmd {
@@ -57,6 +68,13 @@ constexpr uint16_t kRadioChosen = 114;
 // A calculator key's press, sent to its display; infoPtr points at the key
 // character (one byte).
 constexpr uint16_t kCalcKey = 64;
+// The file dialog: its OK button (61), a file opened in its list (75,
+// infoPtr names the chosen path), a new mask for its list (77, infoPtr names
+// the mask string) and its drive button (78).
+constexpr uint16_t kFileDialogOk = 61;
+constexpr uint16_t kFileChosen = 75;
+constexpr uint16_t kFileListMask = 77;
+constexpr uint16_t kChooseDrive = 78;
 
 // The IDE's menu commands.
 constexpr uint16_t kCut = 20;
@@ -80,6 +98,8 @@ constexpr uint16_t kTopicSearch = 81;
 constexpr uint16_t kPrevTopic = 82;
 constexpr uint16_t kLowMemory = 91;
 constexpr uint16_t kGoToLineNumber = 115;
+// Enter in an editor, passed on to the views that own it after the split.
+constexpr uint16_t kSplitLine = 116;
 constexpr uint16_t kPrint = 1150;
 constexpr uint16_t kPrinterSetup = 1151;
 constexpr uint16_t kGoToLine = 1173;

@@ -79,7 +79,12 @@ void MenuBar::Draw() {
 
 void MenuBar::TrackBar(Event& e) {
   for (;;) {
-    if (FindKey(e)) continue;
+    if (FindKey(e)) {
+      // A shortcut leaves its key in the event only when its box is empty;
+      // searching again would find the same key for ever.
+      if (e.what == evt::kKeyDown) return;
+      continue;
+    }
     if (e.what == evt::kMouseUp && (e.buttons & 1) && hasCloseBox &&
         RectContains(e.where, closeBox)) {
       MakeCommand(e, cmd::kQuit);
@@ -89,7 +94,9 @@ void MenuBar::TrackBar(Event& e) {
       int hit = -1;
       for (int i = 0; i < count && hit < 0; ++i)
         if (RectContains(e.where, items[i].itemRect)) hit = i;
-      if (hit >= 0) {
+      // An entry that opens nothing would hand back the same event at once
+      // and the step would repeat for ever: it is left to the routing.
+      if (hit >= 0 && Opens(hit)) {
         selected = static_cast<int16_t>(hit);
         OpenSubmenu(e);
         continue;
@@ -101,15 +108,15 @@ void MenuBar::TrackBar(Event& e) {
 
 void MenuBar::HandleEvent(Event& e) {
   TrackBar(e);
-  // A drop-down asked for its neighbour. An entry without a box cannot take
-  // the request, so the walk goes on to the next one; once round the bar
-  // without any box the request is left alone.
+  // A drop-down asked for its neighbour. An entry without a box (or with an
+  // empty one) cannot take the request, so the walk goes on to the next one;
+  // once round the bar without any box the request is left alone.
   int steps = 0;
   while (e.what == evt::kCommand && (e.command == cmd::kPrevMenu || e.command == cmd::kNextMenu) &&
          count > 0 && steps < count) {
     const int dir = e.command == cmd::kPrevMenu ? -1 : 1;
     selected = static_cast<int16_t>((selected + dir + count) % count);
-    if (items[selected].submenu) {
+    if (Opens(selected)) {
       steps = 0;
       OpenSubmenu(e);
       TrackBar(e);

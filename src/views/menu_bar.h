@@ -36,6 +36,8 @@ class MenuBar : public MenuBox {
 
  private:
   int16_t StartOffset() const { return hasCloseBox ? 16 : 2; }
+  // Entry i drops down a box with at least one item.
+  bool Opens(int i) const { return items[i].submenu && items[i].submenu->count > 0; }
   void PlaceEntry(Entry& entry);
 };
 

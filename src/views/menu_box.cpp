@@ -8,20 +8,21 @@
 #include "screen/strings.h"
 #include "screen/text_output.h"
 #include "views/commands.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 
 namespace veltrane::views {
 
 namespace {
+using key::kEsc;
+using key::kEnter;
+using key::kUp;
+using key::kDown;
+using key::kLeft;
+using key::kRight;
 
 namespace kernel = screen::kernel;
 
-constexpr uint16_t kEsc = 0x011B;
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
 
 constexpr int kTextColour = 0;
 constexpr int kHotColour = 4;
@@ -162,10 +163,8 @@ void MenuBox::RestoreUnder() {
   if (!open) return;
   if (underImage != nullptr) {
     HideMouse();
-    kernel::PutImage(bounds.x1, bounds.y1, underImage, kernel::kCopyPut);
+    screen::RestoreRectFromHeap(bounds.x1, bounds.y1, underImage, underSize);
     ShowMouse();
-    platform::Machine::Current().heap.Release(underImage, underSize);
-    underImage = nullptr;
   }
   open = 0;
 }

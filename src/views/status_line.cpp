@@ -55,10 +55,8 @@ StatusLine::~StatusLine() {
 void StatusLine::RestoreUnder() {
   if (underImage != nullptr) {
     HideMouse();
-    kernel::PutImage(bounds.x1, bounds.y1, underImage, kernel::kCopyPut);
+    screen::RestoreRectFromHeap(bounds.x1, bounds.y1, underImage, underSize);
     ShowMouse();
-    platform::Machine::Current().heap.Release(underImage, underSize);
-    underImage = nullptr;
   }
   if (style & status_style::kShowingFlag) StatusShowing = 0;
 }

@@ -7,33 +7,32 @@
 #include "screen/text_output.h"
 #include "screen/xms.h"
 #include "views/commands.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 #include "views/shared_state.h"
 
 namespace veltrane::views {
 
 namespace {
+using key::kTab;
+using key::kShiftTab;
+using key::kUp;
+using key::kLeft;
+using key::kRight;
+using key::kDown;
+using key::kEnter;
+using key::kEsc;
 namespace kernel = screen::kernel;
 
 constexpr size_t kMaxTitle = 80;
-constexpr uint16_t kTab = 0x0F09;
-constexpr uint16_t kShiftTab = 0x0F00;
 constexpr uint16_t kCtrlF4 = 0x6100;
 constexpr uint16_t kCtrlF5 = 0x6200;
 constexpr uint16_t kAltF3 = 0x6A00;
-constexpr uint16_t kUp = 0x4800;
-constexpr uint16_t kLeft = 0x4B00;
-constexpr uint16_t kRight = 0x4D00;
-constexpr uint16_t kDown = 0x5000;
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kEsc = 0x011B;
 constexpr int kBlue = 1;
 constexpr int kGrey = 7;
 constexpr int kDarkGrey = 8;
 constexpr int kWhite = 15;
 constexpr int kBlack = 0;
-// Dialog commands from OK (10) to this one end a modal loop.
-constexpr uint8_t kLastEndingCommand = 16;
 
 // Floor to a multiple of 8 (text cells lie on byte columns).
 int Align8(int x) { return x >= 0 ? x / 8 * 8 : -((-x + 7) / 8 * 8); }
@@ -51,10 +50,6 @@ bool IsKey(const Event& e, uint16_t code) { return e.what == evt::kKeyDown && e.
 bool IsCommand(const Event& e, uint16_t command) {
   return e.what == evt::kCommand && e.command == command;
 }
-
-// Dialog commands are compared by their low byte only, so commands carrying
-// a value in the high byte still end a modal loop.
-uint8_t LowByte(uint16_t command) { return static_cast<uint8_t>(command & 0xFF); }
 
 void Line(int x1, int y1, int x2, int y2) { kernel::Line(x1, y1, x2, y2); }
 
@@ -135,8 +130,7 @@ void Window::RestoreUnder() {
     screen::XmsFree(underHandle);
     underHandle = 0;
   } else {
-    kernel::PutImage(bounds.x1, bounds.y1, underImage, kernel::kCopyPut);
-    platform::Machine::Current().heap.Release(underImage, underSize);
+    screen::RestoreRectFromHeap(bounds.x1, bounds.y1, underImage, underSize);
   }
   ShowMouse();
   underImage = nullptr;
@@ -424,14 +418,13 @@ void Window::Execute(Event& e) {
       MoveFocus(false);
     if (IsCommand(e, cmd::kCloseBox)) e.command = cmd::kCancel;
 
-    if (e.what == evt::kCommand && LowByte(e.command) >= cmd::kOk &&
-        LowByte(e.command) <= kLastEndingCommand) {
+    if (e.what == evt::kCommand && cmd::EndsModal(e.command)) {
       MayClose = 1;
       QueryClose();
       if (MayClose == 1) break;
     }
   }
-  if (LowByte(e.command) == cmd::kOk || LowByte(e.command) == cmd::kYes) SaveData();
+  if (cmd::StoresData(e.command)) SaveData();
   modal = 0;
 }
 

@@ -34,8 +34,7 @@ TEST_P(DecodeTest, GivesTheLinesTheEditorHolds) {
 INSTANTIATE_TEST_SUITE_P(
     LineEndsAndTabs, DecodeTest,
     ::testing::Values(
-        DecodeCase{"Empty", "", {}},
-        DecodeCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+        DecodeCase{"Empty", "", {}}, DecodeCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
         DecodeCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
         DecodeCase{"LoneLf", "one\ntwo\n", {"one", "two"}},
         DecodeCase{"LoneCr", "one\rtwo\r", {"one", "two"}},
@@ -43,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"EmptyLinesKept", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
         DecodeCase{"FinalCtrlZDropped", "one\r\n\x1A", {"one"}},
         DecodeCase{"CtrlZEndsLastLine", "one\x1A", {"one"}},
-        DecodeCase{"CtrlZInsideKept", "a\x1A"
-                                      "b\r\n\x1A"
-                                      "c",
+        DecodeCase{"CtrlZInsideKept",
+                   "a\x1A"
+                   "b\r\n\x1A"
+                   "c",
                    {"a\x1A"
                     "b",
                     "\x1A"
@@ -63,9 +63,8 @@ TEST(SourceFormatLimits, LinesAreCutAt121BytesAfterExpansionAndCounted) {
   // TAB after 120 bytes expands to 128.
   const std::string tabbedFits = std::string(113, 'c') + "\tz";
   const std::string tabbedOver = std::string(120, 'd') + "\tx";
-  const DecodedSource d =
-      DecodeSource(exactly + "\r\n" + over + "\r\n" + tabbedFits + "\r\n" + tabbedOver,
-                   kMaxLoadLines);
+  const DecodedSource d = DecodeSource(
+      exactly + "\r\n" + over + "\r\n" + tabbedFits + "\r\n" + tabbedOver, kMaxLoadLines);
   ASSERT_EQ(d.lines.size(), 4u);
   EXPECT_EQ(d.lines[0], exactly);
   EXPECT_EQ(d.lines[1], std::string(kMaxLineBytes, 'b'));
@@ -80,8 +79,8 @@ TEST(SourceFormatLimits, ReadingTakes255BytesOfALineAndSkipsTheRest) {
   // What lies past byte 255 (here two TABs) is skipped, not carried into
   // the next line.
   const std::string longLine = std::string(300, 'x') + "\t\t";
-  const DecodedSource d = DecodeSource(longLine + "\r\nnext\r\n" + std::string(256, 'y'),
-                                       kMaxLoadLines);
+  const DecodedSource d =
+      DecodeSource(longLine + "\r\nnext\r\n" + std::string(256, 'y'), kMaxLoadLines);
   ASSERT_EQ(d.lines.size(), 3u);
   EXPECT_EQ(d.lines[0], std::string(kMaxLineBytes, 'x'));
   EXPECT_EQ(d.lines[1], "next");
@@ -140,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompressCase{"ShortRunNotAtStop", "a  b", "a  b"},
         CompressCase{"TrailingRunToStop", "abc" + Spaces(5), "abc\t"},
         CompressCase{"TrailingRunPastStop", "abc" + Spaces(7), "abc\t  "},
-        CompressCase{"NoSpaces", "label:", "label:"},
-        CompressCase{"Empty", "", ""}),
+        CompressCase{"NoSpaces", "label:", "label:"}, CompressCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SourceFormatWrite, LinesEndInCrLfWithTheOptionsApplied) {

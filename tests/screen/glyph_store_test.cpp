@@ -217,6 +217,10 @@ TEST_F(GlyphStoreTest, FreeFontReturnsAllMemoryAndKeepsDrawingFromTheFile) {
   FreeFont();
   EXPECT_EQ(M().xms.TotalFreeKb(), 16384);
   EXPECT_EQ(FontXmsHandle(), 0);
+  // Loading into extended memory closed the file, so nothing is left to
+  // read a glyph from: it comes out blank, not as whatever the buffer held.
+  EXPECT_FALSE(FontFileOpen());
+  EXPECT_EQ(Fetch(0xB0, 0xA1), Glyph{});
 }
 
 // A program start on a new machine forgets the old machine's font, whose

@@ -217,6 +217,38 @@ TEST_F(CalculatorTest, ClickingKeysComputes) {
   ExpectDisplay(Line("20"));
 }
 
+// Tab and Shift+Tab move the focus among the keys and the display; a click
+// on any key still reaches the display, wherever the focus is in the ring.
+TEST_F(CalculatorTest, ClicksReachTheDisplayWhereverTheFocusIs) {
+  struct Case {
+    uint16_t tabKey;
+    int presses;
+    int focusedMember;  // 25 is the display
+  };
+  const Case cases[] = {{0x0F00, 1, 25}, {0x0F09, 8, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focusedMember);
+    calc_.reset(OpenCalculator());
+    calc_->Draw();
+    std::vector<Step> steps;
+    for (int i = 0; i < c.presses; ++i) steps.push_back(Key(c.tabKey));
+    for (uint8_t ch : {'7', '+', '1', '='}) {
+      const views::Point p = Centre(KeyIndex(ch));
+      steps.push_back(Mouse(p.x, p.y, 0));
+      steps.push_back(Mouse(p.x, p.y, 1));
+      steps.push_back(Mouse(p.x, p.y, 0));
+    }
+    Run(steps);
+    int index = 0;
+    for (auto* n = calc_->group->first; n != nullptr && n->view != calc_->group->Current();
+         n = n->next)
+      ++index;
+    EXPECT_EQ(index, c.focusedMember);
+    EXPECT_EQ(Shown(), "8");
+    ExpectDisplay(Line("8"));
+  }
+}
+
 TEST_F(CalculatorTest, AKeyLooksPressedWhileHeldAndSendsOnRelease) {
   calc_->Draw();
   const int seven = KeyIndex('7');

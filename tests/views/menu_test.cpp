@@ -554,6 +554,43 @@ TEST_F(MenuTest, APressOutsideTheOpenBoxClosesItAndIsLeftForOthers) {
   EXPECT_TRUE(Snapshot() == before_);
 }
 
+// Entries that drop nothing down (a plain command on the bar, a box without
+// items) take no part in tracking: a press, a drag onto them or the empty
+// box's shortcut is left for the rest of the routing, and the bar goes on.
+TEST_F(MenuTest, EntriesThatOpenNothingLeaveTheEventPending) {
+  constexpr uint16_t kAltR = 0x1300;
+  bar_ = std::make_unique<MenuBar>(
+      Rect{0, 0, 639, 17}, true,
+      NewSubMenu("~F~ile", kAltF, NewMenu(NewItem("New", 0, 30, nullptr, nullptr)),
+                 NewItem("~R~un", kAltR, 1190, nullptr,
+                         NewSubMenu("~T~ools", kAltT, NewMenu(nullptr), nullptr))));
+  bar_->Draw();
+  const int run = (bar_->items[1].itemRect.x1 + bar_->items[1].itemRect.x2) / 2;
+  const int tools = (bar_->items[2].itemRect.x1 + bar_->items[2].itemRect.x2) / 2;
+  for (int x : {run, tools}) {
+    host_.Move(x, 8);
+    host_.Buttons(1);
+    host_.Buttons(0);
+  }
+  host_.Key(kAltT);
+  host_.Move(20, 8);  // File opens on the press and stays open on the release
+  host_.Buttons(1);
+  host_.Move(run, 8);  // dragged onto Run: File closes, nothing else opens
+  host_.Check([&] { EXPECT_FALSE(bar_->items[0].submenu->open); });
+  host_.Buttons(0);
+  host_.Key(kAltR);
+  const RunResult r = Run();
+  EXPECT_EQ(r.commands, std::vector<uint16_t>{1190}) << "Run's shortcut still sends its command";
+  std::vector<int> downs;
+  bool altT = false;
+  for (const Event& e : r.leftovers) {
+    if (e.what == evt::kMouseDown) downs.push_back(e.where.x);
+    altT = altT || (e.what == evt::kKeyDown && e.keyCode == kAltT);
+  }
+  EXPECT_EQ(downs, (std::vector<int>{run, tools}));
+  EXPECT_TRUE(altT);
+}
+
 TEST_F(MenuTest, TheCloseBoxQuitsOnALeftButtonRelease) {
   host_.Move(8, 8);
   host_.Buttons(2);

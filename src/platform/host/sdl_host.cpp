@@ -109,9 +109,24 @@ void SdlHost::Drain(Machine& machine, uint32_t now) {
       awaitingMouseRead_ = false;
     }
     const SDL_Event event = backlog_.front();
+    // A press or release where the pointer has not been yet: the move goes
+    // first, and the button only once the program has read the pointer
+    // there. The mouse reader takes a press that comes with a move for a
+    // move, so a quick move-and-click would otherwise be lost.
+    if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
+        MouseAt(event.button.x, event.button.y, machine)) {
+      AwaitMouseRead(machine, now);
+      return;
+    }
     backlog_.pop_front();
     Handle(event, machine, now);
   }
+}
+
+void SdlHost::AwaitMouseRead(Machine& machine, uint32_t now) {
+  awaitingMouseRead_ = true;
+  readsAtButton_ = machine.mouse.Reads();
+  buttonAtMs_ = now;
 }
 
 void SdlHost::TextModeChanged(Machine& /*machine*/, bool textMode) { Show(!textMode); }
@@ -137,7 +152,7 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
       if (repeatKey_ && event.key.keysym.scancode == repeatScancode_) repeatKey_.reset();
       break;
     case SDL_MOUSEMOTION:
-      MouseAt(event.motion.x, event.motion.y, machine);
+      if (MouseAt(event.motion.x, event.motion.y, machine)) AwaitMouseRead(machine, now);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -152,9 +167,7 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
       if (after == before) break;
       machine.mouse.HostButtons(after);
       machine.NoteActivity();
-      awaitingMouseRead_ = true;
-      readsAtButton_ = machine.mouse.Reads();
-      buttonAtMs_ = now;
+      AwaitMouseRead(machine, now);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -204,18 +217,20 @@ void SdlHost::Repeat(Machine& machine, uint32_t now) {
   if (static_cast<int32_t>(now - nextRepeatMs_) > 0) nextRepeatMs_ = now + period;
 }
 
-void SdlHost::MouseAt(int x, int y, Machine& machine) {
+bool SdlHost::MouseAt(int x, int y, Machine& machine) {
   int winW = 0, winH = 0, outW = 0, outH = 0;
   SDL_GetWindowSize(window_, &winW, &winH);
   SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  if (winW <= 0 || winH <= 0) return;
+  if (winW <= 0 || winH <= 0) return false;
   const double sx = static_cast<double>(outW) / winW;
   const double sy = static_cast<double>(outH) / winH;
   const FramePoint p = ToFrame(FitFrame(outW, outH), x * sx, y * sy);
   const MouseState before = machine.mouse.Peek();
   machine.mouse.HostMove(p.x, p.y);
   const MouseState after = machine.mouse.Peek();
-  if (after.x != before.x || after.y != before.y) machine.NoteActivity();
+  const bool moved = after.x != before.x || after.y != before.y;
+  if (moved) machine.NoteActivity();
+  return moved;
 }
 
 void SdlHost::UpdateShiftState(Machine& machine) {

@@ -53,7 +53,10 @@ class SdlHost final : public Host {
   void Drain(Machine& machine, uint32_t now);
   void Handle(const SDL_Event& event, Machine& machine, uint32_t now);
   void KeyDown(const SDL_Event& event, Machine& machine);
-  void MouseAt(int x, int y, Machine& machine);
+  // Moves the pointer to a window position; true when it moved.
+  bool MouseAt(int x, int y, Machine& machine);
+  // Holds further events until the program has read the mouse.
+  void AwaitMouseRead(Machine& machine, uint32_t now);
   void UpdateShiftState(Machine& machine);
   void Repeat(Machine& machine, uint32_t now);
   void Present(Machine& machine, uint32_t now);

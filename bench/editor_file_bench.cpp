@@ -1,0 +1,101 @@
+// How long a large source file takes to open into an editor window and to
+// be saved again: 30000 lines, 1.2 MB, on a scratch drive.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "editor/edit_window.h"
+#include "editor/editor_settings.h"
+#include "editor/text_editor.h"
+#include "platform/machine.h"
+#include "screen/graphics_kernel.h"
+#include "screen/xms.h"
+#include "views/event_readers.h"
+#include "views/mouse.h"
+
+namespace veltrane::editor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int16_t kPlacement[4] = {70, 100, 60, 15};
+constexpr int kLines = 30000;
+constexpr size_t kFileBytes = 1200 * 1000;
+
+// The scratch drive with the file, and a machine whose C: it is.
+struct Bench {
+  fs::path dir;
+  std::unique_ptr<platform::Machine> machine;
+
+  Bench() {
+    std::random_device rd;
+    dir = fs::temp_directory_path() /
+          ("veltrane-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(dir);
+    WriteFile();
+    platform::MachineConfig cfg;
+    cfg.virtualClock = true;
+    cfg.dos.startDir = dir.string();
+    machine = std::make_unique<platform::Machine>(cfg);
+    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
+    screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
+    views::MouseInit();
+    views::InitEventDrivers();
+    ResetEditorSettings();
+  }
+  ~Bench() {
+    views::DoneEventDrivers();
+    screen::XmsPresent = 0;
+    machine.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+
+  // Assembly-looking lines of 38 bytes on average (CR LF included), some
+  // with TABs, padded to the size.
+  void WriteFile() const {
+    std::string bytes;
+    bytes.reserve(kFileBytes + 128);
+    std::mt19937 rng(7);
+    for (int i = 0; i < kLines; ++i) {
+      std::string line = (i % 5 == 0) ? "L" + std::to_string(i) + ":" : "";
+      line += "\tmov\tr" + std::to_string(rng() % 8) + ",#" + std::to_string(rng() % 256);
+      line += std::string(static_cast<size_t>(rng() % 14), ' ') + "; step " + std::to_string(i);
+      bytes += line + "\r\n";
+    }
+    while (bytes.size() < kFileBytes) bytes.insert(bytes.size() - 2, ";");
+    std::ofstream(dir / "BIG.ASM", std::ios::binary) << bytes;
+  }
+};
+
+void BM_OpenLargeFileIntoWindow(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    std::unique_ptr<EditWindow> w(EditWindow::Make(kPlacement, "BIG.ASM"));
+    benchmark::DoNotOptimize(w->editor->totalLines);
+    if (w->editor->totalLines != kLines) state.SkipWithError("file not loaded whole");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kFileBytes));
+}
+BENCHMARK(BM_OpenLargeFileIntoWindow)->Unit(benchmark::kMillisecond);
+
+void BM_SaveLargeFileFromWindow(benchmark::State& state) {
+  Bench b;
+  std::unique_ptr<EditWindow> w(EditWindow::Make(kPlacement, "BIG.ASM"));
+  for (auto _ : state) {
+    w->editor->SetLine(1, "; changed");
+    if (!w->SaveFile()) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kFileBytes));
+}
+BENCHMARK(BM_SaveLargeFileFromWindow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltrane::editor

@@ -1,0 +1,38 @@
+// Running other programs from the IDE: the assembler call and the DOS shell.
+// Both go through the machine's "COMSPEC" interpreter (platform/program_exec.h)
+// with the program's interrupt vectors and memory block swapped out around
+// the child.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace veltrane::app {
+
+class App;
+
+// Compile > Assemble: the program directory + "AS11", the file, "-no" and
+// the redirection of the assembler's output into "VELT$$$$.ERR" in the
+// current directory. The file is given as its full DOS path, so that no
+// name (one starting with "-", "/" or ">" included) reads as anything but
+// the file; when it cannot be expanded it is given as it is.
+std::vector<std::string> AssembleCommand(const std::string& programDir,
+                                         const std::string& fileName);
+
+// "COMSPEC /C command": the command is cut to 79 bytes and split into words
+// by the interpreter layer. Graphics, the mouse and the event drivers stay
+// as they are and nothing is redrawn; a child that cannot be started leaves
+// no trace.
+void RunCommand(const std::string& command);
+// The same with the words given one by one: each reaches the program as one
+// argument (a word starting with ">" is the redirection). Not cut: a long
+// file name must not cost the command its options or its redirection.
+void RunCommand(const std::vector<std::string>& words);
+
+// File > Dos shell: out of graphics, "Type EXIT to return..." on the
+// console, an interactive interpreter in the terminal (none when Veltrane
+// has no terminal), then graphics, mouse and event drivers back and the
+// whole screen redrawn.
+void DosShell(App& app);
+
+}  // namespace veltrane::app

@@ -1,0 +1,133 @@
+#include "editor/edit_window.h"
+
+#include "controls/message_box.h"
+#include "editor/file_messages.h"
+#include "editor/source_file.h"
+#include "editor/text_editor.h"
+#include "screen/file_names.h"
+#include "views/commands.h"
+#include "views/shared_state.h"
+
+namespace veltrane::editor {
+
+namespace {
+
+views::Rect EditorBounds(const int16_t placement[4]) {
+  const int left = placement[0] / 8 * 8;
+  const int top = placement[1];
+  return views::Rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                     static_cast<int16_t>(left + placement[2] * 8 + EditWindow::kFrameWidth),
+                     static_cast<int16_t>(top + placement[3] * 16 + EditWindow::kFrameHeight)};
+}
+
+}  // namespace
+
+EditWindow::EditWindow(const int16_t placement[4], const std::string& title)
+    : Window(EditorBounds(placement), title, true) {
+  options |= views::opt::kAligned | views::opt::kResizable;
+  sizeStep = views::Point{8, 16};
+  editor = new TextEditor(bounds.x1 + kTextLeft, bounds.y1 + kTextTop, placement[2], placement[3],
+                          kEditorFlags);
+  Load(title, false);
+  Insert(editor);
+}
+
+void EditWindow::AfterInsert() {
+  const Notice notice = pending_;
+  pending_ = Notice{};
+  if (!notice.text.empty()) Tell(notice);
+}
+
+uint16_t EditWindow::Ask(const std::string& title, const std::string& text, uint16_t flags) {
+  // The box reads its events through this window, which has to hang on the
+  // desktop by now (the App's idle work and input bar then keep running).
+  views::Event e;
+  return controls::RunMessageBox(this, title, text, flags, e);
+}
+
+void EditWindow::Tell(const Notice& notice) {
+  Ask(notice.title, notice.text, controls::mb::kOkButton);
+}
+
+bool EditWindow::Load(const std::string& name, bool tellNow) {
+  const LoadResult r = LoadFile(*editor, name);
+  Notice notice;
+  switch (r.status) {
+    case LoadStatus::kNotFound:
+      return false;
+    case LoadStatus::kLoaded:
+      shortenedFrom = r.Shortened() ? editor->fileName : std::string();
+      if (r.Shortened()) notice = {OpenTitle(), LoadNotice(editor->fileName, r)};
+      break;
+    case LoadStatus::kNoMemory:
+    case LoadStatus::kUnreadable:
+      // The window stays empty under the file's name: keep that empty text
+      // from replacing the file unasked.
+      shortenedFrom = name;
+      notice = {OpenTitle(), OpenFailure(name, r)};
+      break;
+  }
+  if (!notice.text.empty()) {
+    if (tellNow)
+      Tell(notice);
+    else
+      pending_ = notice;
+  }
+  return r.status == LoadStatus::kLoaded;
+}
+
+bool EditWindow::OpenFile(const std::string& name) {
+  if (!screen::FileExists(name)) return false;
+  SetTitle(name);
+  const bool loaded = Load(name, true);
+  if (loaded) SetTitle(editor->fileName);
+  editor->DrawAllRows();
+  return true;
+}
+
+std::string EditWindow::SaveName() const {
+  if (!editor->fileName.empty()) return editor->fileName;
+  return title.empty() ? std::string(kDefaultName) : title;
+}
+
+bool EditWindow::SaveTo(const std::string& name) {
+  if (!shortenedFrom.empty() && SameFile(name, shortenedFrom) &&
+      Ask(SaveTitle(), OverwriteShortenedQuestion(name), controls::mb::kOkCancelButtons) !=
+          cmd::kOk)
+    return false;
+  const SaveResult r = SaveAs(*editor, name);
+  if (r.status == SaveStatus::kNoName) return false;
+  if (!r.Saved()) {
+    Tell({SaveTitle(), SaveFailure(name, r)});
+    return false;
+  }
+  if (!shortenedFrom.empty() && SameFile(name, shortenedFrom)) shortenedFrom.clear();
+  editor->UpdateIndicators();
+  return true;
+}
+
+bool EditWindow::SaveFile() { return SaveTo(SaveName()); }
+
+bool EditWindow::SaveFileAs(const std::string& name) {
+  if (!SaveTo(name)) return false;
+  SetTitle(editor->fileName);
+  return true;
+}
+
+void EditWindow::QueryClose() {
+  Window::QueryClose();
+  if (views::MayClose != 1 || editor->modified == 0) return;
+  const std::string name = SaveName();
+  switch (Ask(SaveTitle(), ChangedQuestion(name), controls::mb::kYesNoButtons)) {
+    case cmd::kYes:
+      if (!SaveTo(name)) views::MayClose = 0;
+      break;
+    case cmd::kNo:
+      break;
+    default:
+      views::MayClose = 0;
+      break;
+  }
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,83 @@
+// The file editor window: a movable, resizable desktop window around one
+// text editor, with what the File menu asks of it (open a file into it,
+// save it, save it under a new name) and the question before a changed
+// text is closed.
+//
+// Nothing a file holds is lost without a word: a load that had to cut
+// lines or leave lines out says so, and such a shortened text is written
+// over its own file only when the user agrees. A save that fails says why
+// and leaves the text marked as changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "views/window.h"
+
+namespace veltrane::editor {
+
+class TextEditor;
+
+class EditWindow : public views::Window {
+ public:
+  static constexpr int kFrameWidth = 31;   // window width beyond the text columns
+  static constexpr int kFrameHeight = 53;  // window height beyond the text lines
+  static constexpr int kTextLeft = 8;      // text area inside the window
+  static constexpr int kTextTop = 29;
+  static constexpr uint16_t kEditorFlags = 0x3F;
+  // The name a text without a file is saved under, in the current directory.
+  static constexpr const char* kDefaultName = "NONAME.ASM";
+
+  // placement: left (rounded down to a multiple of 8), top, text columns,
+  // text lines. A file of the title's name in the current directory is
+  // loaded (so a new "NONAME.ASM" window shows that file when there is one);
+  // what the load has to report waits until the window is inserted.
+  EditWindow(const int16_t placement[4], const std::string& title);
+
+  // Made with InitContents run, like every window.
+  static EditWindow* Make(const int16_t placement[4], const std::string& title) {
+    return Create<EditWindow>(placement, title);
+  }
+
+  // Shows what the load of the constructor had to report.
+  void AfterInsert() override;
+  // A changed text asks "保存文件": yes saves (under the title when the
+  // text has no name yet), no lets the changes go, Esc keeps the window.
+  // A save that fails or is declined keeps the window too.
+  void QueryClose() override;
+
+  // False when no file matches the name. Otherwise the title shows the
+  // name, the file is loaded and drawn; true.
+  bool OpenFile(const std::string& name);
+  // Saves under the text's file name (a text without one under the title,
+  // else "NONAME.ASM"). True when the file was written.
+  bool SaveFile();
+  // Saves under `name`, which becomes the title. True when written.
+  bool SaveFileAs(const std::string& name);
+
+  // The name a plain Save writes to.
+  std::string SaveName() const;
+
+  TextEditor* editor = nullptr;
+  // The file this text was shortened from when it was loaded (or could not
+  // be loaded into), empty once that no longer matters. Writing the text
+  // over that file asks first.
+  std::string shortenedFrom;
+
+ private:
+  struct Notice {
+    std::string title;
+    std::string text;
+  };
+  // Loads `name` into the editor; what has to be said is said at once when
+  // `tellNow`, else kept for AfterInsert. True when the text now comes
+  // from the file.
+  bool Load(const std::string& name, bool tellNow);
+  bool SaveTo(const std::string& name);
+  void Tell(const Notice& notice);
+  uint16_t Ask(const std::string& title, const std::string& text, uint16_t flags);
+
+  Notice pending_;
+};
+
+}  // namespace veltrane::editor

@@ -1,0 +1,347 @@
+#include "editor/text_editor.h"
+
+#include <algorithm>
+
+#include "controls/message_box.h"
+#include "editor/editor_settings.h"
+#include "editor/line_edit.h"
+#include "platform/gb2312_codec.h"
+#include "views/commands.h"
+
+namespace veltrane::editor {
+
+SearchHook ReplaceHook = nullptr;
+
+namespace {
+using platform::Gb;
+
+constexpr uint16_t kEnter = 0x1C0D;
+constexpr uint16_t kDel = 0x5300;
+constexpr uint16_t kBackspace = 0x0E08;
+constexpr uint16_t kCtrlC = 0x2E03;
+constexpr uint16_t kCtrlV = 0x2F16;
+constexpr uint16_t kCtrlY = 0x1519;
+constexpr uint8_t kFirstPrintable = 32;
+constexpr uint8_t kGreyMark = 0xE0;
+
+// The grey cursor block sends its keys with 0xE0 in the character byte; the
+// editor takes them as the plain keys, never as the character 0xE0 (which
+// only ever arrives as the lead byte of a character from the input bar).
+uint16_t PlainKey(uint16_t code) {
+  if ((code & 0xFF) == kGreyMark && (code >> 8) != 0) return static_cast<uint16_t>(code & 0xFF00);
+  return code;
+}
+
+bool ForWantOfMemory(EditFault f) {
+  return f == EditFault::kNoMemory || f == EditFault::kStoreFull;
+}
+}  // namespace
+
+TextEditor::TextEditor(int x, int y, int columns, int lines, uint16_t flags)
+    : TextViewer(x, y, columns, lines, flags) {
+  editable = 1;
+}
+
+void TextEditor::HandleEvent(views::Event& e) {
+  TextViewer::HandleEvent(e);
+  if (!editable) return;
+  if (e.what == views::evt::kCommand) {
+    if (EditCommand(e)) ClearEvent(e);
+  } else if (e.what == views::evt::kKeyDown) {
+    EditKey(e);
+  }
+}
+
+bool TextEditor::EditCommand(views::Event& e) {
+  switch (e.command) {
+    case cmd::kCut:
+      CutCommand();
+      return true;
+    case cmd::kCopy:
+      CopyCommand();
+      return true;
+    case cmd::kPaste:
+      PasteCommand();
+      return true;
+    case cmd::kClear:
+      ClearCommand();
+      return true;
+    case cmd::kReplace:
+      if (ReplaceHook != nullptr) ReplaceHook(*this);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextEditor::EditKey(views::Event& e) {
+  if (e.buttons != 0) {
+    // A character from the input-method bar: lead byte high, trail low.
+    const char pair[2] = {static_cast<char>(e.keyCode >> 8), static_cast<char>(e.keyCode & 0xFF)};
+    TypeBytes(std::string_view(pair, 2));
+    ClearEvent(e);
+    return true;
+  }
+  switch (PlainKey(e.keyCode)) {
+    case kEnter:
+      SplitLine();
+      // The owners hear of the new line; the event stays for them.
+      e.what = views::evt::kCommand;
+      e.command = cmd::kSplitLine;
+      e.infoPtr = this;
+      return true;
+    case kDel:
+      DeleteChar();
+      break;
+    case kBackspace:
+      BackspaceChar();
+      break;
+    case kCtrlC:
+      if (blockArmed) CopyBlockHere();
+      break;
+    case kCtrlV:
+      if (blockArmed) MoveBlock();
+      break;
+    case kCtrlY:
+      if (blockArmed) {
+        DeleteBlock();
+        blockArmed = 0;  // also when the joined line would have been too long
+      } else {
+        DeleteCursorLine();
+      }
+      break;
+    default:
+      if (e.CharCode() < kFirstPrintable || PlainKey(e.keyCode) != e.keyCode) return false;
+      TypeChar(e.CharCode());
+      break;
+  }
+  ClearEvent(e);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Typing and line changes.
+
+void TextEditor::TypeChar(uint8_t ch) {
+  const char byte = static_cast<char>(ch);
+  TypeBytes(std::string_view(&byte, 1));
+}
+
+void TextEditor::TypeBytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  // The toggle is read as the key is typed: an Ins pressed since the last
+  // idle pass counts already.
+  const bool insert = ReadInsertMode() != 0;
+  const int line = CursorLine();
+  if (!TypeInto(GetLine(line), CursorColumn(), bytes, insert)) return;
+  const bool appended = line > lineCount;
+  if (appended && !AddMissingLines(line)) return;
+  for (char ch : bytes) {
+    const std::string s = *TypeInto(GetLine(line), CursorColumn(), std::string_view(&ch, 1), insert);
+    SetLine(line, s);
+    const ViewPlace p = PlaceAfterTyping({leftCol, topLine, curCol, curRow}, cols);
+    const bool jumped = p.leftCol != leftCol;
+    curCol = p.curCol;
+    if (jumped)
+      // The range is known to be good; an unchecked scroll also keeps a
+      // held Shift (a capital letter) from dragging the block along.
+      ScrollTo(false, false, p.leftCol, topLine);
+    else if (!appended)
+      DrawRow(curRow);
+  }
+  // New lines move the end-of-text mark: every row may have changed.
+  if (appended) DrawAllRows();
+}
+
+void TextEditor::SplitLine() {
+  const int line = CursorLine();
+  if (line > lineCount) {
+    if (AddMissingLines(line)) DrawAllRows();
+    return;
+  }
+  const auto split = SplitAt(GetLine(line), CursorColumn(), TheEditorSettings.autoIndent != 0);
+  if (!split) return;
+  // The new line first: when it finds no room, nothing has changed yet.
+  if (!InsertLine(line, split->tail)) {
+    TellRefused(fault);
+    return;
+  }
+  SetLine(line, split->head);
+  const ViewPlace p = PlaceAfterSplit({leftCol, topLine, curCol, curRow}, split->indent, cols, rows);
+  curCol = p.curCol;
+  curRow = p.curRow;
+  ScrollTo(false, false, p.leftCol, p.topLine);
+}
+
+void TextEditor::DeleteChar() {
+  const int line = CursorLine(), col = CursorColumn();
+  if (line > lineCount) return;
+  const std::string s = GetLine(line);
+  if (static_cast<int>(s.size()) >= col) {
+    SetLine(line, DeleteByte(s, col));
+    DrawRow(curRow);
+    return;
+  }
+  if (line >= lineCount) return;
+  const auto joined = JoinLines(s, col - 1, GetLine(line + 1));
+  if (!joined) return;
+  SetLine(line, *joined);
+  DeleteLine(line + 1);
+  ScrollTo(false, false, leftCol, topLine);
+}
+
+void TextEditor::BackspaceChar() {
+  const int line = CursorLine(), col = CursorColumn();
+  if (line > lineCount) return;
+  const std::string s = GetLine(line);
+  if (col > static_cast<int>(s.size()) + 1) {
+    // Well after the end of the line there is nothing to delete: the
+    // cursor only moves left.
+    if (!SetCursor(false, curCol - 1, curRow)) ScrollTo(false, true, leftCol - 1, topLine);
+    return;
+  }
+  if (col > 1) {
+    SetLine(line, DeleteByte(s, col - 1));
+    const ViewPlace p = PlaceAfterBackspace({leftCol, topLine, curCol, curRow}, cols);
+    const bool jumped = p.leftCol != leftCol;
+    curCol = p.curCol;
+    if (jumped)
+      ScrollTo(false, false, p.leftCol, topLine);
+    else
+      DrawRow(curRow);
+    return;
+  }
+  if (line == 1) return;
+  const std::string above = GetLine(line - 1);
+  const auto joined = JoinLines(above, 0, s);
+  if (!joined) return;
+  SetLine(line - 1, *joined);
+  DeleteLine(line);
+  const ViewPlace p = PlaceAfterJoinUp({leftCol, topLine, curCol, curRow},
+                                       static_cast<int>(above.size()), cols);
+  curCol = p.curCol;
+  curRow = p.curRow;
+  ScrollTo(false, false, p.leftCol, p.topLine);
+}
+
+void TextEditor::DeleteCursorLine() {
+  DeleteLine(CursorLine());
+  curCol = 1;
+  ScrollTo(false, false, 0, topLine);
+}
+
+bool TextEditor::AddMissingLines(int n) {
+  const int had = lineCount;
+  const uint8_t wasModified = modified;
+  while (lineCount < n) {
+    if (AppendLine({})) continue;
+    const EditFault why = fault;
+    while (lineCount > had) DeleteLine(lineCount);
+    modified = wasModified;
+    TellRefused(why);
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Blocks and the clipboard.
+
+// Without a block there is nothing to copy or move; the clipboard's old
+// contents are not pasted in its place.
+void TextEditor::CopyBlockHere() {
+  blockArmed = 0;
+  if (BlockEmpty()) return;
+  if (!CopyBlock()) {
+    TellCopyFailed(Gb("没有复制块."));
+    return;
+  }
+  if (!PasteClipboard()) TellRefused(fault);
+  ScrollTo(false, false, leftCol, topLine);
+}
+
+// The block goes to where the cursor stands once the block is out of the
+// text; a cursor inside the block (or at its end, right after marking it)
+// puts it back at its own start.
+void TextEditor::MoveBlock() {
+  blockArmed = 0;
+  if (BlockEmpty()) return;
+  if (!CopyBlock()) {
+    TellCopyFailed(Gb("块没有移动."));
+    return;
+  }
+  const TextPos start = blockStart, end = blockEnd;
+  const TextPos cursor{CursorColumn(), CursorLine()};
+  const int head =
+      std::min(std::max(start.col, 1) - 1, static_cast<int>(GetLine(start.line).size()));
+  if (!DeleteBlock()) return;
+  const TextPos to = PositionAfterBlockDelete(cursor, start, end, head);
+  PutCursorAt(to.col, to.line);
+  // The paste fails only in corner cases (no heap left, a line that the
+  // padding up to the cursor makes too long); the block is then still in
+  // the clipboard.
+  if (!PasteClipboard())
+    Tell(Gb(ForWantOfMemory(fault) ? "内存不够," : "行太长,") + Gb("块没有放回文本,") + "\r" +
+         Gb("它还在剪贴板里."));
+  ScrollTo(false, false, leftCol, topLine);
+}
+
+void TextEditor::PutCursorAt(int col, int line) {
+  col = std::clamp(col, 1, kMaxLineBytes);
+  line = std::max(line, 1);
+  int top = topLine, left = leftCol;
+  if (line <= top || line > top + rows) top = std::max(line - std::max(rows / 2, 1), 0);
+  if (col <= left)
+    left = col - 1;
+  else if (col > left + cols)
+    left = col - cols;
+  left = std::clamp(left, 0, std::max(kMaxLineBytes - cols, 0));
+  leftCol = left;
+  topLine = top;
+  curCol = col - left;
+  curRow = line - top;
+}
+
+void TextEditor::CutCommand() {
+  if (!CopyBlock()) {
+    TellCopyFailed(Gb("块没有删除,文本没有改动."));
+    return;
+  }
+  DeleteBlock();
+}
+
+void TextEditor::CopyCommand() {
+  if (!CopyBlock()) TellCopyFailed({});
+}
+
+void TextEditor::PasteCommand() {
+  if (!PasteClipboard()) TellRefused(fault);
+  ScrollTo(false, false, leftCol, topLine);
+}
+
+void TextEditor::ClearCommand() { DeleteBlock(); }
+
+// ---------------------------------------------------------------------------
+// What the user is told.
+
+void TextEditor::TellCopyFailed(const std::string& consequence) {
+  std::string text = Gb("内存不够,剪贴板放不下这个块!");
+  if (!consequence.empty()) text += "\r" + consequence;
+  Tell(text);
+}
+
+void TextEditor::TellRefused(EditFault why) {
+  if (why == EditFault::kStoreFull)
+    Tell(Gb("扩展内存不够,不能再增加行!"));
+  else if (why == EditFault::kNoMemory)
+    Tell(Gb("内存不够,不能再增加行!"));
+}
+
+void TextEditor::Tell(const std::string& text) {
+  // A record of its own: the event being handled stays the caller's.
+  views::Event box;
+  controls::RunMessageBox(this, Gb("编辑"), text,
+                          controls::mb::kInformationIcon | controls::mb::kOkButton, box);
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,315 @@
+#include "platform/program_exec.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/dos_path.h"
+#include "platform/machine.h"
+
+extern char** environ;
+
+namespace veltrane::platform {
+
+namespace {
+
+constexpr const char* kDefaultInterpreter = "/bin/sh";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> SearchPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/bin:/bin";
+  while (true) {
+    const size_t colon = dirs.find(':');
+    // An empty PATH entry is the current directory. (Built whole: GCC 12
+    // misreports assignments and concatenations here at -O2, -Wrestrict.)
+    const std::string dir = colon == 0 || dirs.empty() ? std::string(1, '.')
+                                                       : std::string(dirs.substr(0, colon));
+    std::string candidate = dir;
+    candidate += '/';
+    candidate += name;
+    if (IsExecutableFile(candidate)) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// Ctrl-C at the terminal reaches every process of the foreground group; it
+// is meant for the child, so Veltrane stays out of its way while it runs,
+// as a DOS program's handler does while it waits in 4Bh.
+class IgnoreTerminalSignals {
+ public:
+  IgnoreTerminalSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGINT, &ignore, &savedInt_);
+    ::sigaction(SIGQUIT, &ignore, &savedQuit_);
+  }
+  ~IgnoreTerminalSignals() {
+    ::sigaction(SIGINT, &savedInt_, nullptr);
+    ::sigaction(SIGQUIT, &savedQuit_, nullptr);
+  }
+  IgnoreTerminalSignals(const IgnoreTerminalSignals&) = delete;
+  IgnoreTerminalSignals& operator=(const IgnoreTerminalSignals&) = delete;
+
+ private:
+  struct sigaction savedInt_ {};
+  struct sigaction savedQuit_ {};
+};
+
+// One child process: its arguments, working directory and the descriptors
+// that become its standard input, output and error (-1: Veltrane's own).
+struct Child {
+  std::vector<std::string> argv;
+  std::string dir;
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+ExecResult RunChild(const Child& child) {
+  // What Veltrane wrote so far comes before what the child writes.
+  std::cout.flush();
+  std::fflush(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (child.in >= 0 && child.in != STDIN_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, child.in, STDIN_FILENO);
+  if (child.out >= 0 && child.out != STDOUT_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, child.out, STDOUT_FILENO);
+  if (child.err >= 0 && child.err != STDERR_FILENO)
+    posix_spawn_file_actions_adddup2(&actions, child.err, STDERR_FILENO);
+  // Serial lines, the printer pipe and open DOS files stay Veltrane's.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawn_file_actions_addchdir_np(&actions, child.dir.c_str());
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<char*> argv;
+  for (const std::string& a : child.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  ExecResult result;
+  {
+    IgnoreTerminalSignals quiet;
+    pid_t pid = 0;
+    const bool searched = child.argv[0].find('/') == std::string::npos;
+    const int e = searched ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ)
+                           : posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    if (e != 0) {
+      result.error = ExecError::kNotStarted;
+    } else {
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+}  // namespace
+
+// ---- command lines ----
+
+ProgramCommand SplitCommandLine(std::string_view line) {
+  ProgramCommand cmd;
+  std::string word;
+  bool inWord = false;
+  bool quoted = false;
+  bool toOutput = false;  // the next word is the redirection's target
+  auto finish = [&] {
+    if (!inWord) return;
+    if (toOutput)
+      cmd.output = word;
+    else
+      cmd.words.push_back(word);
+    toOutput = false;
+    word.clear();
+    inWord = false;
+  };
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '"')
+        quoted = false;
+      else
+        word += c;
+    } else if (c == '"') {
+      quoted = true;
+      inWord = true;
+    } else if (IsBlank(c)) {
+      finish();
+    } else if (c == '>') {
+      finish();
+      const bool append = i + 1 < line.size() && line[i + 1] == '>';
+      if (append) ++i;
+      cmd.redirect = append ? Redirect::kAppend : Redirect::kCreate;
+      cmd.output.clear();
+      toOutput = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  finish();
+  return cmd;
+}
+
+ProgramCommand CommandFromWords(const std::vector<std::string>& words) {
+  ProgramCommand cmd;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w.empty() || w[0] != '>') {
+      cmd.words.push_back(w);
+      continue;
+    }
+    const bool append = w.size() > 1 && w[1] == '>';
+    cmd.redirect = append ? Redirect::kAppend : Redirect::kCreate;
+    cmd.output = w.substr(append ? 2 : 1);
+    if (cmd.output.empty() && i + 1 < words.size()) cmd.output = words[++i];
+  }
+  return cmd;
+}
+
+// ---- the interpreter ----
+
+ProgramExec::ProgramExec(Machine& machine) : machine_(machine) {
+  for (size_t i = 0; i < kSwappedVectors.size(); ++i)
+    saved_[i] = machine_.vectors.Get(kSwappedVectors[i]);
+}
+
+std::optional<std::string> ProgramExec::Interpreter() {
+  const char* comspec = std::getenv("COMSPEC");
+  const std::string name = comspec && *comspec ? comspec : kDefaultInterpreter;
+  if (name.find('/') == std::string::npos) return SearchPath(name);
+  if (!IsExecutableFile(name)) return std::nullopt;
+  return name;
+}
+
+bool ProgramExec::IsPosixShell(std::string_view interpreter) {
+  const size_t slash = interpreter.rfind('/');
+  const std::string_view base =
+      slash == std::string_view::npos ? interpreter : interpreter.substr(slash + 1);
+  for (std::string_view shell : {"sh", "bash", "dash", "ash", "ksh", "mksh", "zsh"}) {
+    if (base == shell) return true;
+  }
+  return false;
+}
+
+void ProgramExec::SwapVectors() {
+  for (size_t i = 0; i < kSwappedVectors.size(); ++i) {
+    InterruptHandler program = machine_.vectors.Get(kSwappedVectors[i]);
+    machine_.vectors.Set(kSwappedVectors[i], std::move(saved_[i]));
+    saved_[i] = std::move(program);
+  }
+  swapped_ = !swapped_;
+}
+
+std::string ProgramExec::HostCurrentDir() {
+  return machine_.dos.HostPath(".").value_or(std::string("."));
+}
+
+std::string ProgramExec::HostWord(const std::string& word) {
+  if (word.empty() || word[0] == '-' || word[0] == '/') return word;
+  DosPath parsed;
+  if (ParseDosPath(word, parsed) != dos_error::kOk) return word;
+  bool isPath = false;
+  if (parsed.drive != DosPath::kDefaultDrive) {
+    // An unmounted floppy drive would ask the critical-error handler; such a
+    // word is left to the program.
+    isPath = machine_.dos.DriveMounted(static_cast<uint8_t>(parsed.drive));
+  } else if (word.find('\\') != std::string::npos) {
+    isPath = true;
+  } else {
+    uint8_t attr = 0;
+    isPath = machine_.dos.GetAttributes(word, attr) == dos_error::kOk;
+  }
+  if (!isPath) return word;
+  return machine_.dos.HostPath(word).value_or(word);
+}
+
+ExecResult ProgramExec::Execute(std::string_view commandLine) {
+  return Execute(SplitCommandLine(commandLine));
+}
+
+ExecResult ProgramExec::Execute(const std::vector<std::string>& words) {
+  return Execute(CommandFromWords(words));
+}
+
+ExecResult ProgramExec::Execute(const ProgramCommand& command) {
+  const std::optional<std::string> interpreter = Interpreter();
+  if (!interpreter) return {ExecError::kNoInterpreter, 0};
+  if (command.words.empty()) return {ExecError::kNoProgram, 0};
+
+  Child child;
+  child.dir = HostCurrentDir();
+  if (!IsPosixShell(*interpreter)) child.argv = {*interpreter, "/C"};
+  for (const std::string& w : command.words) child.argv.push_back(HostWord(w));
+
+  int outFd = -1;
+  if (command.redirect != Redirect::kNone) {
+    const std::optional<std::string> target =
+        command.output.empty() ? std::nullopt : machine_.dos.HostPath(command.output);
+    if (!target) return {ExecError::kRedirection, 0};
+    const int mode = command.redirect == Redirect::kAppend ? O_APPEND : O_TRUNC;
+    outFd = ::open(target->c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | mode, 0666);
+    if (outFd < 0) return {ExecError::kRedirection, 0};
+    child.out = outFd;
+  }
+  const ExecResult result = RunChild(child);
+  if (outFd >= 0) ::close(outFd);
+  return result;
+}
+
+ExecResult ProgramExec::Shell() {
+  const std::optional<std::string> interpreter = Interpreter();
+  if (!interpreter) return {ExecError::kNoInterpreter, 0};
+  if (!::isatty(terminalIn_)) return {ExecError::kNoTerminal, 0};
+
+  Child child;
+  child.argv = {*interpreter};
+  child.dir = HostCurrentDir();
+  child.in = terminalIn_;
+  child.out = terminalOut_;
+  // Veltrane's own stderr may be a log; a terminal of the caller's choosing
+  // takes the shell's errors too.
+  if (terminalOut_ != STDOUT_FILENO) child.err = terminalOut_;
+
+  Host* host = machine_.GetHost();
+  if (host) host->TextModeChanged(machine_, true);
+  const ExecResult result = RunChild(child);
+  if (host) host->TextModeChanged(machine_, false);
+  return result;
+}
+
+}  // namespace veltrane::platform

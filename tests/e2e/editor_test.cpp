@@ -1,0 +1,136 @@
+// What a person does with the file editor windows in the real program: New,
+// typing, F2 (the file and its backup on disk), closing a changed window
+// with each answer to the save question, and quitting with a changed
+// window open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "controls/message_box.h"
+#include "e2e/reference_screen.h"
+#include "e2e/run_program.h"
+#include "editor/file_messages.h"
+
+namespace veltrane::e2e {
+namespace {
+
+using platform::host::ReadPng;
+using platform::host::RgbImage;
+
+constexpr uint32_t kBlue = 0x0000AA;
+// The title bar of an editor window at the default placement.
+const views::Rect kEditorTitleBar{70, 106, 560, 120};
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct EditorRun {
+  ScratchDir dir;
+  RunResult result;
+
+  explicit EditorRun(const std::string& script, const std::string& existingNoname = "") {
+    if (!existingNoname.empty()) dir.Write("NONAME.ASM", existingNoname);
+    dir.Write("s.vsc", "move 0 300\n" + script);
+    result = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  }
+  std::string File(const std::string& name) const { return Slurp(dir / name); }
+  bool Has(const std::string& name) const { return std::filesystem::exists(dir / name); }
+  RgbImage Shot(const std::string& name) const {
+    auto img = ReadPng((dir / name).string());
+    return img ? *img : RgbImage{};
+  }
+};
+
+bool EditorWindowShown(const RgbImage& shot) {
+  return BoundsOfColour(shot, kBlue, kEditorTitleBar).has_value();
+}
+
+TEST(Editor, NewTypeAndF2WriteTheFileAndTheSecondSaveKeepsTheFirstAsBackup) {
+  EditorRun run(
+      "key Alt+F Enter\n"  // File > New
+      "type \"start: nop\\n\"\n"
+      "type \"        mov a,b\\n\"\n"
+      "key F2\n"
+      "type \"end\"\n"
+      "key F2\n"
+      "wait 10\nscreenshot shot.png\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  // The second line's eight spaces went out as a TAB; Enter indented the
+  // third line, whose spaces alone were dropped at the first save.
+  EXPECT_EQ(run.File("NONAME.ASM"), "start: nop\r\n\tmov a,b\r\n\tend\r\n");
+  EXPECT_EQ(run.File("NONAME.BAK"), "start: nop\r\n\tmov a,b\r\n\r\n");
+  EXPECT_FALSE(run.Has("NONAME.$$$"));
+  EXPECT_TRUE(EditorWindowShown(run.Shot("shot.png")));
+}
+
+TEST(Editor, NewShowsAnExistingNonameFileAndSavesOverItWithABackup) {
+  EditorRun run(
+      "key Alt+F Enter\n"
+      "key End\ntype \" new\"\n"
+      "key F2\n",
+      "old\r\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.File("NONAME.ASM"), "old new\r\n");
+  EXPECT_EQ(run.File("NONAME.BAK"), "old\r\n");
+}
+
+TEST(Editor, ClosingAChangedWindowWithYesSavesAndCloses) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"kept\"\n"
+      "key Alt+F3\nwait 5\nscreenshot ask.png\n"
+      "key Alt+Y\nwait 5\nscreenshot after.png\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.File("NONAME.ASM"), "kept\r\n");
+  EXPECT_FALSE(EditorWindowShown(run.Shot("after.png")));
+
+  // The question, drawn the same way on the reference machine.
+  ReferenceScreen ref;
+  std::unique_ptr<controls::MessageBox> box(views::Window::Create<controls::MessageBox>(
+      editor::SaveTitle(), editor::ChangedQuestion("NONAME.ASM"), controls::mb::kYesNoButtons));
+  box->Draw();
+  box->group->Current()->ToggleFocus();  // the modal loop focuses the first button
+  EXPECT_EQ(RegionDiffers(run.Shot("ask.png"), ref.Shot(), box->bounds), std::nullopt);
+}
+
+TEST(Editor, ClosingAChangedWindowWithNoDropsTheChanges) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"dropped\"\n"
+      "key Alt+F3\nkey Alt+N\nwait 5\nscreenshot after.png\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_FALSE(run.Has("NONAME.ASM"));
+  EXPECT_FALSE(EditorWindowShown(run.Shot("after.png")));
+}
+
+TEST(Editor, EscToTheQuestionKeepsTheWindowAndItsText) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"still here\"\nwait 5\nscreenshot before.png\n"
+      "key Alt+F3\nkey Esc\nwait 5\nscreenshot after.png\n"
+      "key F2\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  const RgbImage before = run.Shot("before.png");
+  EXPECT_TRUE(EditorWindowShown(before));
+  EXPECT_EQ(RegionDiffers(run.Shot("after.png"), before, {0, 18, 639, 455}), std::nullopt);
+  EXPECT_EQ(run.File("NONAME.ASM"), "still here\r\n");
+}
+
+TEST(Editor, QuitWithAChangedWindowAsksFirstAndEscKeepsTheProgramRunning) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"unsaved\"\nwait 5\nscreenshot before.png\n"
+      "quit\nkey Esc\nwait 5\nscreenshot after.png\n"
+      "quit\nkey Alt+Y\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(RegionDiffers(run.Shot("after.png"), run.Shot("before.png"), {0, 18, 639, 455}),
+            std::nullopt);
+  EXPECT_EQ(run.File("NONAME.ASM"), "unsaved\r\n");
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

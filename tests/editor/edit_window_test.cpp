@@ -1,0 +1,246 @@
+// The file editor window on a scratch drive: where it sits, what New and
+// Open load into it, what it says about a file it could not load whole,
+// the question before a changed text closes (each answer), and saving
+// through it, including the question before a shortened text goes over
+// its own file.
+#include "editor/edit_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/dialog.h"
+#include "editor/edit_buffer.h"
+#include "editor/editor_settings.h"
+#include "editor/file_fixture.h"
+#include "editor/text_editor.h"
+#include "views/commands.h"
+#include "views/group.h"
+#include "views/shared_state.h"
+
+namespace veltrane::editor {
+namespace {
+
+using controls::testing::Key;
+using controls::testing::Step;
+using testing::FileFixture;
+namespace key = controls::key;
+
+constexpr int16_t kPlacement[4] = {70, 100, 60, 15};
+
+class EditWindowTest : public FileFixture {
+ protected:
+  explicit EditWindowTest(uint32_t xmsKb = 16384) : FileFixture(xmsKb) {}
+  ~EditWindowTest() override { desk_.Clear(); }
+
+  // A window on a plain group standing in for the desktop, so that its
+  // boxes read the played keys.
+  EditWindow* Open(const std::string& title, std::vector<Step> keys = {}) {
+    Play(std::move(keys));
+    EditWindow* w = EditWindow::Make(kPlacement, title);
+    desk_.InsertAndShow(w);
+    return w;
+  }
+  // The keys were all taken (each answered a box), and no box waited for more.
+  void ExpectAllKeysTaken() {
+    EXPECT_TRUE(host_.Done());
+    EXPECT_FALSE(host_.overran);
+  }
+  // Asks the window as a close would; answers whether it may close.
+  bool Close(EditWindow* w, std::vector<Step> keys) {
+    Play(std::move(keys));
+    views::MayClose = 1;
+    w->QueryClose();
+    return views::MayClose == 1;
+  }
+  static void Type(EditWindow* w, const std::string& line) { w->editor->AppendLine(line); }
+
+  views::Group desk_;
+};
+
+TEST_F(EditWindowTest, SitsAtThePlacementAlignedAndSizedInCells) {
+  EditWindow* w = Open("NONAME.ASM");
+  EXPECT_EQ(w->bounds, (views::Rect{64, 100, 64 + 60 * 8 + 31, 100 + 15 * 16 + 53}));
+  EXPECT_TRUE(w->Has(views::opt::kAligned));
+  EXPECT_TRUE(w->Has(views::opt::kResizable));
+  EXPECT_TRUE(w->Has(views::opt::kMovable));
+  EXPECT_EQ(w->sizeStep, (views::Point{8, 16}));
+  EXPECT_EQ(w->title, "NONAME.ASM");
+  ASSERT_NE(w->editor, nullptr);
+  EXPECT_TRUE(w->group->Contains(w->editor));
+  EXPECT_EQ(w->editor->editFlags, 0x3F);
+  EXPECT_EQ(w->editor->origin, (views::Point{72, 129}));
+  EXPECT_EQ(w->editor->cols, 60);
+  EXPECT_EQ(w->editor->rows, 15);
+  EXPECT_EQ(w->editor->lineCount, 0);
+  EXPECT_EQ(w->editor->fileName, "");
+}
+
+TEST_F(EditWindowTest, ANewWindowShowsTheFileOfItsTitleWhenThereIsOne) {
+  Write("NONAME.ASM", "\tORG 0\r\nloop: nop\r\n");
+  EditWindow* w = Open("NONAME.ASM");
+  EXPECT_EQ(w->editor->fileName, "NONAME.ASM");
+  EXPECT_EQ(w->editor->GetLine(1), "        ORG 0");
+  EXPECT_EQ(w->editor->GetLine(2), "loop: nop");
+  EXPECT_EQ(w->editor->modified, 0);
+  EXPECT_TRUE(w->shortenedFrom.empty());
+  ExpectAllKeysTaken();
+}
+
+TEST_F(EditWindowTest, OpenFileTakesTheNameAsTitleOrAnswersFalse) {
+  Write("SRC.ASM", "a\r\n");
+  EditWindow* w = Open("");
+  EXPECT_FALSE(w->OpenFile("NONE.ASM"));
+  EXPECT_EQ(w->title, "");
+  EXPECT_TRUE(w->OpenFile("src.asm"));
+  EXPECT_EQ(w->title, "src.asm");
+  EXPECT_EQ(w->editor->fileName, "src.asm");
+  EXPECT_EQ(w->editor->GetLine(1), "a");
+}
+
+TEST_F(EditWindowTest, AShortenedLoadSaysSoAndAsksBeforeGoingOverTheFile) {
+  const std::string original = "short\r\n" + std::string(300, 'x') + "\r\n";
+  Write("LONG.ASM", original);
+  // The notice waits for the window to be on the desk: one Enter answers it.
+  EditWindow* w = Open("LONG.ASM", {Key(key::kEnter)});
+  ExpectAllKeysTaken();
+  EXPECT_EQ(w->editor->GetLine(2), std::string(kMaxLineBytes, 'x'));
+  EXPECT_FALSE(w->shortenedFrom.empty());
+
+  w->editor->SetLine(1, "changed");
+  Play({Key(key::kEsc)});  // "cancel" to the overwrite question
+  EXPECT_FALSE(w->SaveFile());
+  ExpectAllKeysTaken();
+  EXPECT_EQ(Read("LONG.ASM"), original);
+  EXPECT_EQ(w->editor->modified, 1);
+
+  Play({Key(key::kEnter)});  // OK
+  EXPECT_TRUE(w->SaveFile());
+  ExpectAllKeysTaken();
+  EXPECT_EQ(Read("LONG.ASM"), "changed\r\n" + std::string(kMaxLineBytes, 'x') + "\r\n");
+  EXPECT_EQ(Read("LONG.BAK"), original);
+  EXPECT_TRUE(w->shortenedFrom.empty());
+
+  // From now on the file holds the text: no more question.
+  w->editor->SetLine(1, "again");
+  EXPECT_TRUE(w->SaveFile());
+  ExpectAllKeysTaken();
+}
+
+TEST_F(EditWindowTest, AShortenedTextSavedUnderAnotherNameIsNotAsked) {
+  Write("LONG.ASM", std::string(200, 'y'));
+  EditWindow* w = Open("LONG.ASM", {Key(key::kEnter)});
+  EXPECT_TRUE(w->SaveFileAs("CUT.ASM"));
+  ExpectAllKeysTaken();
+  EXPECT_EQ(w->title, "CUT.ASM");
+  EXPECT_EQ(Read("CUT.ASM"), std::string(kMaxLineBytes, 'y') + "\r\n");
+  EXPECT_EQ(Read("LONG.ASM"), std::string(200, 'y'));
+}
+
+TEST_F(EditWindowTest, TwoSavesLeaveTheFirstVersionAsBackup) {
+  EditWindow* w = Open("NONAME.ASM");
+  Type(w, "first");
+  ASSERT_TRUE(w->SaveFile());
+  EXPECT_EQ(Read("NONAME.ASM"), "first\r\n");
+  EXPECT_FALSE(Exists("NONAME.BAK"));
+  EXPECT_EQ(w->editor->fileName, "NONAME.ASM");
+  Type(w, "second");
+  ASSERT_TRUE(w->SaveFile());
+  EXPECT_EQ(Read("NONAME.ASM"), "first\r\nsecond\r\n");
+  EXPECT_EQ(Read("NONAME.BAK"), "first\r\n");
+  EXPECT_EQ(w->editor->modified, 0);
+}
+
+TEST_F(EditWindowTest, AFailedSaveSaysSoAndKeepsTheChangedMark) {
+  Write("RO.ASM", "old\r\n");
+  MakeReadOnly("RO.ASM");
+  EditWindow* w = Open("RO.ASM");
+  w->editor->SetLine(1, "new");
+  Play({Key(key::kEnter)});
+  EXPECT_FALSE(w->SaveFile());
+  ExpectAllKeysTaken();
+  EXPECT_EQ(Read("RO.ASM"), "old\r\n");
+  EXPECT_EQ(w->editor->modified, 1);
+}
+
+struct CloseCase {
+  const char* name;
+  uint16_t answer;
+  bool closes;
+  bool saved;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class QueryCloseTest : public EditWindowTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(QueryCloseTest, AChangedTextAsksAndTheAnswerDecides) {
+  const CloseCase& c = GetParam();
+  Write("W.ASM", "old\r\n");
+  EditWindow* w = Open("W.ASM");
+  w->editor->SetLine(1, "new");
+  EXPECT_EQ(Close(w, {Key(c.answer)}), c.closes);
+  ExpectAllKeysTaken();
+  EXPECT_EQ(Read("W.ASM"), c.saved ? "new\r\n" : "old\r\n");
+  EXPECT_EQ(w->editor->modified, c.saved ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QueryCloseTest,
+                         ::testing::Values(CloseCase{"YesSaves", key::kAltY, true, true},
+                                           CloseCase{"NoDropsTheChanges", key::kAltN, true, false},
+                                           CloseCase{"EscKeepsTheWindow", key::kEsc, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditWindowTest, AnUnchangedTextClosesWithoutAQuestion) {
+  Write("W.ASM", "old\r\n");
+  EditWindow* w = Open("W.ASM");
+  EXPECT_TRUE(Close(w, {}));
+  ExpectAllKeysTaken();
+}
+
+TEST_F(EditWindowTest, YesOnAnUnnamedTextSavesItUnderItsTitle) {
+  EditWindow* w = Open("NONAME.ASM");
+  Type(w, "typed");
+  EXPECT_TRUE(Close(w, {Key(key::kAltY)}));
+  EXPECT_EQ(Read("NONAME.ASM"), "typed\r\n");
+}
+
+TEST_F(EditWindowTest, YesWhoseSaveFailsKeepsTheWindow) {
+  Write("RO.ASM", "old\r\n");
+  MakeReadOnly("RO.ASM");
+  EditWindow* w = Open("RO.ASM");
+  w->editor->SetLine(1, "new");
+  // Yes, then OK to the box that says why nothing was saved.
+  EXPECT_FALSE(Close(w, {Key(key::kAltY), Key(key::kEnter)}));
+  ExpectAllKeysTaken();
+  EXPECT_EQ(w->editor->modified, 1);
+}
+
+// 2048 KB of extended memory, of which the font takes its share.
+class SmallXmsWindowTest : public EditWindowTest {
+ protected:
+  SmallXmsWindowTest() : EditWindowTest(2048) {}
+};
+
+TEST_F(SmallXmsWindowTest, AFileTooLargeForTheFreeMemorySaysSoAndIsNotOverwrittenUnasked) {
+  std::string many;
+  for (int i = 0; i < kMaxLoadLines; ++i) many += "\r\n";
+  Write("MANY.ASM", many);
+  EditWindow* w = Open("");
+  Play({Key(key::kEnter)});
+  EXPECT_TRUE(w->OpenFile("MANY.ASM"));
+  ExpectAllKeysTaken();
+  EXPECT_EQ(w->title, "MANY.ASM");
+  EXPECT_EQ(w->editor->totalLines, 0);
+  EXPECT_EQ(w->editor->fileName, "");
+
+  // Typed into and closed with yes: the empty window's text would replace
+  // the file, so that is asked first; cancel keeps both.
+  Type(w, "typed");
+  EXPECT_FALSE(Close(w, {Key(key::kAltY), Key(key::kEsc)}));
+  ExpectAllKeysTaken();
+  EXPECT_EQ(Read("MANY.ASM"), many);
+}
+
+}  // namespace
+}  // namespace veltrane::editor

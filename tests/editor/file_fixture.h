@@ -1,0 +1,132 @@
+// A machine for the file tests of the editor: drive C: is a scratch host
+// directory (made current), the program's directory Z: holds the font, and
+// graphics, font, mouse and event drivers are up, so message boxes can be
+// run through a played script of keys. Files are written and read back on
+// the host side, byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/control_fixture.h"
+#include "editor/editor_settings.h"
+#include "platform/machine.h"
+#include "screen/glyph_store.h"
+#include "screen/graphics_kernel.h"
+#include "screen/xms.h"
+#include "views/event_readers.h"
+#include "views/mouse.h"
+#include "views/shared_state.h"
+
+namespace veltrane::editor::testing {
+
+namespace fs = std::filesystem;
+
+// A host directory that lives as long as the test.
+class HostDir {
+ public:
+  HostDir() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() /
+            ("veltrane-edit-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+    fs::create_directories(path_);
+  }
+  ~HostDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  HostDir(const HostDir&) = delete;
+  HostDir& operator=(const HostDir&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+inline platform::MachineConfig FileConfig(const HostDir& dir, uint32_t xmsKb) {
+  platform::MachineConfig cfg;
+  cfg.virtualClock = true;
+  cfg.xmsKb = xmsKb;
+  cfg.dos.startDir = dir.Path().string();
+  cfg.dos.homeDir = VELTRANE_BUILD_DIR;
+  return cfg;
+}
+
+class FileFixture : public ::testing::Test {
+ protected:
+  explicit FileFixture(uint32_t xmsKb = 16384) : machine_(FileConfig(dir_, xmsKb)) {
+    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
+    screen::InitTextOutput();
+    EXPECT_TRUE(screen::OpenFontFile("Z:\\hzk16"));
+    screen::StartGraphics(9, 2);
+    screen::LoadFont();
+    views::MouseInit();
+    views::InitEventDrivers();
+    views::RectAssign(views::DeskLimits, 0, 18, 639, 455);
+    views::MayClose = 1;
+    ResetEditorSettings();
+    machine_.SetHost(&host_);
+  }
+  ~FileFixture() override {
+    machine_.SetHost(nullptr);
+    views::DoneEventDrivers();
+    screen::FreeFont();
+    screen::XmsPresent = 0;
+    ResetEditorSettings();
+  }
+
+ public:
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir_.Path() / name, std::ios::binary);
+    out << bytes;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(dir_.Path() / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  bool Exists(const std::string& name) const { return fs::exists(dir_.Path() / name); }
+  void MakeReadOnly(const std::string& name) const {
+    fs::permissions(dir_.Path() / name,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+  // The names in the directory, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_.Path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  void Play(std::vector<controls::testing::Step> steps) { host_.Play(std::move(steps)); }
+  std::vector<uint8_t> Snapshot() const {
+    std::vector<uint8_t> s;
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      s.insert(s.end(), machine_.video.Row(y), machine_.video.Row(y) + platform::Video::kWidth);
+    return s;
+  }
+  // Neighbouring pixels differ, so anything put back one pixel off shows.
+  void Paint() {
+    for (int y = 0; y < platform::Video::kHeight; ++y)
+      for (int x = 0; x < platform::Video::kWidth; ++x)
+        machine_.video.PutPixel(x, y, static_cast<uint8_t>((x * 7 + y * 5) % 16));
+  }
+
+ protected:
+  HostDir dir_;
+  platform::Machine machine_;
+  controls::testing::ScriptHost host_;
+};
+
+}  // namespace veltrane::editor::testing

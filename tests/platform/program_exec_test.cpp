@@ -1,0 +1,357 @@
+// Program execution through the COMSPEC interpreter: command lines taken
+// apart, file names that a shell would read reaching the program as one
+// argument each, redirection into the DOS current directory, a missing
+// interpreter, the vector swap and the interactive shell on a terminal.
+#include "platform/program_exec.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/host_tree.h"
+#include "platform/machine.h"
+#include "platform/program_recorder.h"
+
+namespace veltrane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HostTree;
+
+// Sets (or unsets) COMSPEC for one test and puts the old value back.
+class ComspecScope {
+ public:
+  explicit ComspecScope(std::optional<std::string> value) {
+    if (const char* old = std::getenv("COMSPEC")) old_ = old;
+    if (value)
+      ::setenv("COMSPEC", value->c_str(), 1);
+    else
+      ::unsetenv("COMSPEC");
+  }
+  ~ComspecScope() {
+    if (old_)
+      ::setenv("COMSPEC", old_->c_str(), 1);
+    else
+      ::unsetenv("COMSPEC");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+class RecordingHost : public Host {
+ public:
+  void Poll(Machine&, unsigned) override {}
+  void TextModeChanged(Machine&, bool textMode) override { calls.push_back(textMode); }
+  std::vector<bool> calls;
+};
+
+// A terminal of the test's own: the shell's stdin must be a tty.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  int Slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+class ProgramExecTest : public ::testing::Test {
+ protected:
+  ProgramExecTest() {
+    tree.Dir("c/SRC");
+    tree.Dir("home");
+    MachineConfig cfg;
+    cfg.virtualClock = true;
+    cfg.dos.startDir = (tree / "c").string();
+    cfg.dos.homeDir = (tree / "home").string();
+    machine = std::make_unique<Machine>(cfg);
+    WriteRecorder("home/AS11");
+    EXPECT_EQ(machine->dos.ChangeDir("C:\\SRC"), dos_error::kOk);
+  }
+
+  void WriteRecorder(const std::string& rel, const std::string& extra = "") {
+    testing::WriteRecorderProgram(tree / rel, tree / "record", extra);
+  }
+  testing::ProgramRecord Read() { return testing::ReadProgramRecord(tree / "record"); }
+
+  std::string HostOf(const std::string& rel) { return fs::canonical(tree / rel).string(); }
+
+  HostTree tree;
+  std::unique_ptr<Machine> machine;
+};
+
+// ---- command lines ----
+
+struct SplitCase {
+  const char* line;
+  ProgramCommand expected;
+};
+
+TEST(SplitCommandLine, WordsQuotesAndRedirection) {
+  using R = Redirect;
+  const SplitCase cases[] = {
+      {"Z:\\AS11 A.ASM -no >VELT$$$$.ERR",
+       {{"Z:\\AS11", "A.ASM", "-no"}, R::kCreate, "VELT$$$$.ERR"}},
+      {"  prog \t a   b  ", {{"prog", "a", "b"}, R::kNone, ""}},
+      {"prog \"a b\" c", {{"prog", "a b", "c"}, R::kNone, ""}},
+      {"prog x\"y z\"w", {{"prog", "xy zw"}, R::kNone, ""}},
+      {"prog \"\"", {{"prog", ""}, R::kNone, ""}},
+      {"prog \"open", {{"prog", "open"}, R::kNone, ""}},
+      {"prog >> LOG.TXT", {{"prog"}, R::kAppend, "LOG.TXT"}},
+      {"prog a>OUT b", {{"prog", "a", "b"}, R::kCreate, "OUT"}},
+      {"prog \">x\" $HOME;ls `id` <in |more",
+       {{"prog", ">x", "$HOME;ls", "`id`", "<in", "|more"}, R::kNone, ""}},
+      {"prog >A >>B", {{"prog"}, R::kAppend, "B"}},
+      {"prog >", {{"prog"}, R::kCreate, ""}},
+      {"", {{}, R::kNone, ""}},
+  };
+  for (const SplitCase& c : cases) {
+    EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
+  }
+}
+
+TEST(CommandFromWords, EachWordStaysOneAndOnlyLeadingGreaterThanRedirects) {
+  using R = Redirect;
+  EXPECT_EQ(
+      CommandFromWords({"Z:\\AS11", "my file; rm -rf $HOME", "-no", ">VELT$$$$.ERR"}),
+      (ProgramCommand{{"Z:\\AS11", "my file; rm -rf $HOME", "-no"}, R::kCreate, "VELT$$$$.ERR"}));
+  EXPECT_EQ(CommandFromWords({"p", "a>b", ">>", "LOG"}),
+            (ProgramCommand{{"p", "a>b"}, R::kAppend, "LOG"}));
+  EXPECT_EQ(CommandFromWords({"p", ">"}), (ProgramCommand{{"p"}, R::kCreate, ""}));
+}
+
+TEST(Interpreter, ComspecOrTheDefaultShellWhenItCanBeRun) {
+  HostTree t;
+  t.Dir("dir");
+  t.File("plain", "not a program");
+  {
+    ComspecScope unset(std::nullopt);
+    EXPECT_EQ(ProgramExec::Interpreter(), std::optional<std::string>("/bin/sh"));
+  }
+  {
+    ComspecScope empty(std::string(""));
+    EXPECT_EQ(ProgramExec::Interpreter(), std::optional<std::string>("/bin/sh"));
+  }
+  {
+    ComspecScope byName(std::string("sh"));
+    const auto found = ProgramExec::Interpreter();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(fs::path(*found).filename(), "sh");
+  }
+  for (const std::string& bad : {std::string("/nonexistent/sh"), (t / "dir").string(),
+                                 (t / "plain").string(), std::string("no-such-interpreter")}) {
+    ComspecScope scope(bad);
+    EXPECT_EQ(ProgramExec::Interpreter(), std::nullopt) << bad;
+  }
+}
+
+TEST(Interpreter, PosixShellsAreKnownByName) {
+  for (const char* yes : {"/bin/sh", "/usr/bin/bash", "dash", "/bin/zsh"})
+    EXPECT_TRUE(ProgramExec::IsPosixShell(yes)) << yes;
+  for (const char* no : {"/tmp/COMMAND", "/bin/shell", "/opt/sh/cmd", "4DOS.EXE"})
+    EXPECT_FALSE(ProgramExec::IsPosixShell(no)) << no;
+}
+
+// ---- running the assembler ----
+
+TEST_F(ProgramExecTest, WordsMapToHostPathsExceptOptionsAndUnknownNames) {
+  tree.File("c/SRC/Main.asm");
+  tree.Dir("c/SRC/Lib");
+  struct {
+    std::string word;
+    std::string expected;
+  } cases[] = {
+      {"Z:\\as11", HostOf("home/AS11")},
+      {"main.ASM", HostOf("c/SRC/Main.asm")},
+      {"LIB\\NEW.HEX", HostOf("c/SRC/Lib") + "/NEW.HEX"},
+      {"C:\\SRC\\MAIN.ASM", HostOf("c/SRC/Main.asm")},
+      {"-no", "-no"},
+      {"/C", "/C"},
+      {"missing.asm", "missing.asm"},
+      {"A:\\X.ASM", "A:\\X.ASM"},  // no disk to ask for
+      {"$HOME", "$HOME"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(machine->exec.HostWord(c.word), c.expected) << c.word;
+}
+
+TEST_F(ProgramExecTest, FileNamesAShellWouldReadArriveAsOneArgument) {
+  ComspecScope unset(std::nullopt);
+  for (const char* text : {"A B.ASM", "X;Y.ASM", "$HOME.ASM", "Q'U\"O.ASM", "`touch PWNED`.ASM",
+                           "$(touch PWNED) & ls.ASM"}) {
+    const std::string name = text;
+    SCOPED_TRACE(name);
+    tree.File("c/SRC/" + name);
+    fs::remove(tree / "record");
+    const ExecResult r = machine->exec.Execute({"Z:\\AS11", name, "-no", ">VELT$$$$.ERR"});
+    EXPECT_TRUE(r.Ran());
+    const testing::ProgramRecord rec = Read();
+    EXPECT_EQ(rec.dir, HostOf("c/SRC"));
+    EXPECT_EQ(rec.argv,
+              (std::vector<std::string>{HostOf("home/AS11"), HostOf("c/SRC/" + name), "-no"}));
+    EXPECT_EQ(tree.Read("c/SRC/VELT$$$$.ERR"), "assembled\n");
+    EXPECT_FALSE(tree.Exists("c/SRC/PWNED"));
+    EXPECT_FALSE(tree.Exists("home/PWNED"));
+  }
+}
+
+TEST_F(ProgramExecTest, CommandLineRedirectsIntoTheDosCurrentDirectory) {
+  ComspecScope unset(std::nullopt);
+  tree.File("c/SRC/A B.ASM");
+  ASSERT_TRUE(machine->exec.Execute("Z:\\AS11 \"A B.ASM\" -no >VELT$$$$.ERR").Ran());
+  EXPECT_EQ(Read().argv,
+            (std::vector<std::string>{HostOf("home/AS11"), HostOf("c/SRC/A B.ASM"), "-no"}));
+  EXPECT_EQ(tree.Read("c/SRC/VELT$$$$.ERR"), "assembled\n");
+  EXPECT_FALSE(tree.Exists("c/VELT$$$$.ERR"));
+
+  // The existing file is found whatever the case; ">>" adds to it.
+  ASSERT_TRUE(machine->exec.Execute("Z:\\AS11 >>velt$$$$.err").Ran());
+  EXPECT_EQ(tree.Read("c/SRC/VELT$$$$.ERR"), "assembled\nassembled\n");
+  ASSERT_TRUE(machine->exec.Execute("Z:\\AS11 >VELT$$$$.ERR").Ran());
+  EXPECT_EQ(tree.Read("c/SRC/VELT$$$$.ERR"), "assembled\n");
+}
+
+TEST_F(ProgramExecTest, OtherInterpretersGetSlashCAndTheWordsOneByOne) {
+  WriteRecorder("COMMAND");
+  ComspecScope comspec((tree / "COMMAND").string());
+  tree.File("c/SRC/A;B.ASM");
+  const ExecResult r = machine->exec.Execute({"Z:\\AS11", "A;B.ASM", "-no", ">VELT$$$$.ERR"});
+  ASSERT_TRUE(r.Ran());
+  const testing::ProgramRecord rec = Read();
+  EXPECT_EQ(rec.dir, HostOf("c/SRC"));
+  EXPECT_EQ(rec.argv,
+            (std::vector<std::string>{(tree / "COMMAND").string(), "/C", HostOf("home/AS11"),
+                                      HostOf("c/SRC/A;B.ASM"), "-no"}));
+  EXPECT_EQ(tree.Read("c/SRC/VELT$$$$.ERR"), "assembled\n");
+}
+
+TEST_F(ProgramExecTest, FailuresAreReportedAndNothingRuns) {
+  {
+    ComspecScope missing((tree / "nowhere/sh").string());
+    EXPECT_EQ(machine->exec.Execute("Z:\\AS11 -no >VELT$$$$.ERR").error, ExecError::kNoInterpreter);
+    EXPECT_FALSE(Read().ran);
+    EXPECT_FALSE(tree.Exists("c/SRC/VELT$$$$.ERR"));
+  }
+  ComspecScope unset(std::nullopt);
+  EXPECT_EQ(machine->exec.Execute("Z:\\NOPE -no").error, ExecError::kNotStarted);
+  EXPECT_EQ(machine->exec.Execute("   ").error, ExecError::kNoProgram);
+  EXPECT_EQ(machine->exec.Execute("Z:\\AS11 >").error, ExecError::kRedirection);
+  EXPECT_EQ(machine->exec.Execute("Z:\\AS11 >NODIR\\X.ERR").error, ExecError::kRedirection);
+  EXPECT_FALSE(Read().ran);
+}
+
+TEST_F(ProgramExecTest, ExitCodeAndTerminalSignalsOfTheChild) {
+  ComspecScope unset(std::nullopt);
+  // The child interrupts Veltrane, which must not die of it, and ends with 3.
+  WriteRecorder("home/AS11", "kill -INT $PPID\nexit 3\n");
+  struct sigaction before {};
+  ::sigaction(SIGINT, nullptr, &before);
+  const ExecResult r = machine->exec.Execute("Z:\\AS11");
+  ASSERT_TRUE(r.Ran());
+  EXPECT_EQ(r.exitCode, 3);
+  // Veltrane ignored SIGINT and SIGQUIT while it waited; the child did not.
+  const uint64_t terminalSignals = (1u << (SIGINT - 1)) | (1u << (SIGQUIT - 1));
+  EXPECT_EQ(Read().ignoredSignals & terminalSignals, 0u);
+  struct sigaction after {};
+  ::sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(ProgramExecTest, SwapVectorsExchangesTheProgramsHandlersWithTheSystems) {
+  int critical = 0;
+  machine->vectors.Set(kCriticalErrorVector, [&](Registers&) { ++critical; });
+  machine->vectors.Set(kCtrlBreakVector, [](Registers&) {});
+  ASSERT_TRUE(machine->vectors.Hooked(kMouseVector));
+
+  machine->exec.SwapVectors();
+  EXPECT_TRUE(machine->exec.VectorsSwapped());
+  EXPECT_FALSE(machine->vectors.Hooked(kCriticalErrorVector));
+  EXPECT_FALSE(machine->vectors.Hooked(kCtrlBreakVector));
+  EXPECT_TRUE(machine->vectors.Hooked(kMouseVector));  // the driver's, not the program's
+
+  machine->exec.SwapVectors();
+  EXPECT_FALSE(machine->exec.VectorsSwapped());
+  Registers regs;
+  EXPECT_TRUE(machine->vectors.Raise(kCriticalErrorVector, regs));
+  EXPECT_EQ(critical, 1);
+  EXPECT_TRUE(machine->vectors.Hooked(kCtrlBreakVector));
+}
+
+TEST_F(ProgramExecTest, MemoryShrinkLeavesTheHeapFiguresAlone) {
+  ComspecScope unset(std::nullopt);
+  void* block = machine->heap.Allocate(10000);
+  ASSERT_NE(block, nullptr);
+  const uint32_t total = machine->heap.TotalFree();
+  const uint32_t largest = machine->heap.LargestFree();
+  machine->exec.ShrinkMemory();
+  EXPECT_TRUE(machine->exec.MemoryShrunk());
+  EXPECT_TRUE(machine->exec.Execute("Z:\\AS11 >OUT.TXT").Ran());
+  machine->exec.GrowMemory();
+  EXPECT_FALSE(machine->exec.MemoryShrunk());
+  EXPECT_EQ(machine->heap.TotalFree(), total);
+  EXPECT_EQ(machine->heap.LargestFree(), largest);
+  machine->heap.Release(block, 10000);
+}
+
+// ---- the shell ----
+
+TEST_F(ProgramExecTest, ShellWithoutATerminalReturnsAtOnce) {
+  WriteRecorder("SHELL");
+  ComspecScope comspec((tree / "SHELL").string());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  RecordingHost host;
+  machine->SetHost(&host);
+  machine->exec.SetTerminal(fds[0], fds[1]);
+  EXPECT_EQ(machine->exec.Shell().error, ExecError::kNoTerminal);
+  machine->SetHost(nullptr);
+  ::close(fds[0]);
+  ::close(fds[1]);
+  EXPECT_FALSE(Read().ran);
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(ProgramExecTest, ShellRunsTheInterpreterOnTheTerminalWithNoArguments) {
+  WriteRecorder("SHELL", "kill -INT $PPID\n");
+  ComspecScope comspec((tree / "SHELL").string());
+  PseudoTerminal tty;
+  ASSERT_GE(tty.Slave(), 0);
+  RecordingHost host;
+  machine->SetHost(&host);
+  machine->exec.SetTerminal(tty.Slave(), tty.Slave());
+  EXPECT_TRUE(machine->exec.Shell().Ran());
+  machine->SetHost(nullptr);
+  const testing::ProgramRecord rec = Read();
+  EXPECT_EQ(rec.dir, HostOf("c/SRC"));
+  EXPECT_EQ(rec.argv, std::vector<std::string>{(tree / "SHELL").string()});
+  EXPECT_EQ(host.calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ProgramExecTest, ShellWithAMissingInterpreterReturnsAtOnce) {
+  ComspecScope missing((tree / "nowhere").string());
+  PseudoTerminal tty;
+  machine->exec.SetTerminal(tty.Slave(), tty.Slave());
+  EXPECT_EQ(machine->exec.Shell().error, ExecError::kNoInterpreter);
+}
+
+}  // namespace
+}  // namespace veltrane::platform

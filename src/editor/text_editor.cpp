@@ -137,7 +137,8 @@ void TextEditor::TypeBytes(std::string_view bytes) {
   const bool appended = line > lineCount;
   if (appended && !AddMissingLines(line)) return;
   for (char ch : bytes) {
-    const std::string s = *TypeInto(GetLine(line), CursorColumn(), std::string_view(&ch, 1), insert);
+    const std::string s =
+        *TypeInto(GetLine(line), CursorColumn(), std::string_view(&ch, 1), insert);
     SetLine(line, s);
     const ViewPlace p = PlaceAfterTyping({leftCol, topLine, curCol, curRow}, cols);
     const bool jumped = p.leftCol != leftCol;
@@ -167,7 +168,8 @@ void TextEditor::SplitLine() {
     return;
   }
   SetLine(line, split->head);
-  const ViewPlace p = PlaceAfterSplit({leftCol, topLine, curCol, curRow}, split->indent, cols, rows);
+  const ViewPlace p =
+      PlaceAfterSplit({leftCol, topLine, curCol, curRow}, split->indent, cols, rows);
   curCol = p.curCol;
   curRow = p.curRow;
   ScrollTo(false, false, p.leftCol, p.topLine);
@@ -217,8 +219,8 @@ void TextEditor::BackspaceChar() {
   if (!joined) return;
   SetLine(line - 1, *joined);
   DeleteLine(line);
-  const ViewPlace p = PlaceAfterJoinUp({leftCol, topLine, curCol, curRow},
-                                       static_cast<int>(above.size()), cols);
+  const ViewPlace p =
+      PlaceAfterJoinUp({leftCol, topLine, curCol, curRow}, static_cast<int>(above.size()), cols);
   curCol = p.curCol;
   curRow = p.curRow;
   ScrollTo(false, false, p.leftCol, p.topLine);

@@ -31,18 +31,13 @@ void Video::Clear(uint8_t colour) {
 
 void Video::WritePlanes(uint32_t offset, uint8_t value) {
   if (offset >= static_cast<uint32_t>(kBytesPerRow * kHeight)) return;
+  // Opaque text writes 64 of these per cell, so no per-plane loop: the
+  // selected planes' bits are cleared and set for all 8 pixels at once.
+  const uint8_t keep = static_cast<uint8_t>(~mapMask_ & 0x0F);
   uint8_t* p = &pixels_[static_cast<size_t>(offset) * 8];
   for (int bit = 0; bit < 8; ++bit) {
-    const bool set = (value & (0x80 >> bit)) != 0;
-    uint8_t c = p[bit];
-    for (int plane = 0; plane < 4; ++plane) {
-      if (!(mapMask_ & (1 << plane))) continue;
-      if (set)
-        c |= static_cast<uint8_t>(1 << plane);
-      else
-        c &= static_cast<uint8_t>(~(1 << plane));
-    }
-    p[bit] = c;
+    const uint8_t set = (value & (0x80 >> bit)) ? mapMask_ : 0;
+    p[bit] = static_cast<uint8_t>((p[bit] & keep) | set);
   }
   ++generation_;
 }

@@ -37,8 +37,8 @@ std::optional<std::string> SearchPath(const std::string& name) {
     const size_t colon = dirs.find(':');
     // An empty PATH entry is the current directory. (Built whole: GCC 12
     // misreports assignments and concatenations here at -O2, -Wrestrict.)
-    const std::string dir = colon == 0 || dirs.empty() ? std::string(1, '.')
-                                                       : std::string(dirs.substr(0, colon));
+    const std::string dir =
+        colon == 0 || dirs.empty() ? std::string(1, '.') : std::string(dirs.substr(0, colon));
     std::string candidate = dir;
     candidate += '/';
     candidate += name;

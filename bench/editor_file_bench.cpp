@@ -56,19 +56,20 @@ struct Bench {
     fs::remove_all(dir, ec);
   }
 
-  // Assembly-looking lines of 38 bytes on average (CR LF included), some
-  // with TABs, padded to the size.
+  // Assembly-looking lines, some with labels and TABs, each padded (or cut)
+  // to 38 bytes so that with CR LF the file has exactly its size.
   void WriteFile() const {
+    constexpr size_t kLineBytes = kFileBytes / kLines - 2;
     std::string bytes;
-    bytes.reserve(kFileBytes + 128);
+    bytes.reserve(kFileBytes);
     std::mt19937 rng(7);
     for (int i = 0; i < kLines; ++i) {
       std::string line = (i % 5 == 0) ? "L" + std::to_string(i) + ":" : "";
       line += "\tmov\tr" + std::to_string(rng() % 8) + ",#" + std::to_string(rng() % 256);
-      line += std::string(static_cast<size_t>(rng() % 14), ' ') + "; step " + std::to_string(i);
+      line += std::string(static_cast<size_t>(rng() % 6), ' ') + "; step " + std::to_string(i);
+      line.resize(kLineBytes, '.');
       bytes += line + "\r\n";
     }
-    while (bytes.size() < kFileBytes) bytes.insert(bytes.size() - 2, ";");
     std::ofstream(dir / "BIG.ASM", std::ios::binary) << bytes;
   }
 };
@@ -78,7 +79,8 @@ void BM_OpenLargeFileIntoWindow(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<EditWindow> w(EditWindow::Make(kPlacement, "BIG.ASM"));
     benchmark::DoNotOptimize(w->editor->totalLines);
-    if (w->editor->totalLines != kLines) state.SkipWithError("file not loaded whole");
+    if (w->editor->totalLines != kLines || !w->shortenedFrom.empty())
+      state.SkipWithError("file not loaded whole");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(kFileBytes));
@@ -88,6 +90,8 @@ BENCHMARK(BM_OpenLargeFileIntoWindow)->Unit(benchmark::kMillisecond);
 void BM_SaveLargeFileFromWindow(benchmark::State& state) {
   Bench b;
   std::unique_ptr<EditWindow> w(EditWindow::Make(kPlacement, "BIG.ASM"));
+  // A shortened text would stop to ask before going over its file.
+  if (!w->shortenedFrom.empty()) state.SkipWithError("file not loaded whole");
   for (auto _ : state) {
     w->editor->SetLine(1, "; changed");
     if (!w->SaveFile()) state.SkipWithError("save failed");

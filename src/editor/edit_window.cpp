@@ -38,11 +38,11 @@ void EditWindow::AfterInsert() {
   if (!notice.text.empty()) Tell(notice);
 }
 
-uint16_t EditWindow::Ask(const std::string& title, const std::string& text, uint16_t flags) {
+uint16_t EditWindow::Ask(const std::string& boxTitle, const std::string& text, uint16_t flags) {
   // The box reads its events through this window, which has to hang on the
   // desktop by now (the App's idle work and input bar then keep running).
   views::Event e;
-  return controls::RunMessageBox(this, title, text, flags, e);
+  return controls::RunMessageBox(this, boxTitle, text, flags, e);
 }
 
 void EditWindow::Tell(const Notice& notice) {

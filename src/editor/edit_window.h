@@ -75,7 +75,7 @@ class EditWindow : public views::Window {
   bool Load(const std::string& name, bool tellNow);
   bool SaveTo(const std::string& name);
   void Tell(const Notice& notice);
-  uint16_t Ask(const std::string& title, const std::string& text, uint16_t flags);
+  uint16_t Ask(const std::string& boxTitle, const std::string& text, uint16_t flags);
 
   Notice pending_;
 };

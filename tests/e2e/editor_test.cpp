@@ -134,3 +134,43 @@ TEST(Editor, QuitWithAChangedWindowAsksFirstAndEscKeepsTheProgramRunning) {
 
 }  // namespace
 }  // namespace veltrane::e2e
+
+namespace veltrane::e2e {
+namespace {
+
+// A block marked with Ctrl+K B / Ctrl+K K, copied and pasted through the
+// Edit menu, Backspace joining, and F2: the file on disk has the copy.
+TEST(Editor, BlockCopiedAndPastedThroughTheEditMenuIsSaved) {
+  EditorRun run(
+      "key Alt+F Enter\n"
+      "type \"one\\ntwo\\nthree\"\n"
+      "key Up Up Home\n"
+      "key Ctrl+K Ctrl+B Down Ctrl+K Ctrl+K\n"  // the block: line "one" with its line end
+      "key Alt+E Down Enter\n"                  // Edit > Copy
+      "key Down End Enter\n"                    // a new line after "three"
+      "key Alt+E Down Enter\n"                  // Edit > Paste (the box reopens on Copy)
+      "key F2\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_EQ(run.File("NONAME.ASM"), "one\r\ntwo\r\nthree\r\none\r\n\r\n");
+}
+
+// Alt+X with two changed windows asks for each; Esc to the second question
+// keeps the program running, and the first window's text was saved by 是.
+TEST(Editor, QuitWithTwoChangedWindowsAsksForEach) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"first\"\n"
+      "drag 300 113 300 300\n"
+      "key Alt+F Enter\ntype \"second\"\nwait 5\n"
+      "quit\nkey Alt+Y\nkey Esc\nwait 5\nscreenshot after.png\n"
+      "quit\nkey Alt+N\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  // The windows are asked in ring order: the first one was saved by 是; Esc
+  // to the second kept the program running (its screenshot was taken, with
+  // the window still there); the second quit dropped the second text.
+  ASSERT_TRUE(run.Has("after.png"));
+  EXPECT_TRUE(BoundsOfColour(run.Shot("after.png"), kBlue, {0, 18, 639, 455}).has_value());
+  EXPECT_EQ(run.File("NONAME.ASM"), "first\r\n");
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

@@ -1,0 +1,9 @@
+#include "editor/search_settings.h"
+
+namespace veltrane::editor {
+
+SearchSettings TheSearchSettings;
+
+void ResetSearchSettings() { TheSearchSettings = SearchSettings{}; }
+
+}  // namespace veltrane::editor

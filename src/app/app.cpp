@@ -99,6 +99,7 @@ App::~App() {
   dos.ChangeDir(startDir);
   delete TheInsertIndicator;
   TheInsertIndicator = nullptr;
+  editor::DisposeClipboard();
   screen::FreeFont();
   views::DoneEventDrivers();
   views::MouseReset();

@@ -1,16 +1,19 @@
 #include "app/ide_commands.h"
 
 #include "app/app.h"
+#include "app/file_commands.h"
+#include "app/program_commands.h"
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
-#include "print/printer_setup_dialog.h"
 #include "controls/message_box.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
+#include "print/printer_setup_dialog.h"
+#include "screen/file_names.h"
 #include "screen/strings.h"
 #include "tools/calculator.h"
 #include "views/commands.h"
@@ -29,6 +32,20 @@ void ShowBox(App& app, const std::string& title, const std::string& text, uint16
 // the system members are on the desktop).
 editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
   return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+}
+
+// Save as: a name from the file dialog; an existing file is overwritten
+// only after OK to the question.
+void SaveAs(App& app, editor::EditWindow& w, views::Event& e) {
+  std::string name;
+  if (!AskFileName(app, name, "Save as", "*.ASM")) return;
+  if (FileExists(name) &&
+      !app.ExecDialog(views::Window::Create<controls::MessageBox>(
+                          "Wanning", "File " + name + " already exist,\rover write it?",
+                          controls::mb::kOkCancelButtons),
+                      e))
+    return;
+  w.SaveFileAs(name);
 }
 
 }  // namespace
@@ -52,6 +69,30 @@ bool HandleIdeCommand(App& app, views::Event& e) {
   switch (e.command) {
     case cmd::kNew:
       desktop.InsertAndShow(editor::EditWindow::Make(DefaultEditorPlacement, "NONAME.ASM"));
+      return true;
+    case cmd::kOpen: {
+      std::string name;
+      if (AskFileName(app, name, "Open", "*.ASM") && FileExists(name)) {
+        // A typed name may be relative to the directory that is about to
+        // change: load it by its full path.
+        std::string full;
+        if (platform::Machine::Current().dos.Truename(name, full) == 0) name = full;
+        EnterFileDir(name);
+        auto* w = editor::EditWindow::Make(DefaultEditorPlacement, "");
+        desktop.InsertAndShow(w);
+        w->OpenFile(name);
+      }
+      return true;
+    }
+    case cmd::kSaveAs:
+      if (auto* w = CurrentEditWindow(desktop)) SaveAs(app, *w, e);
+      return true;
+    case cmd::kDosShell:
+      DosShell(app);
+      return true;
+    case cmd::kAssemble:
+      if (auto* w = CurrentEditWindow(desktop))
+        RunCommand(AssembleCommand(screen::ProgramDir(), w->SaveName()));
       return true;
     case cmd::kSave:
       if (auto* w = CurrentEditWindow(desktop)) w->SaveFile();

@@ -6,6 +6,7 @@
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
 #include "comm/comm_settings.h"
+#include "editor/search_commands.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
 #include "editor/edit_window.h"
@@ -218,6 +219,7 @@ int ProgramBody() {
   // Start-up of the subsystems: glyph store, then the serial line's defaults.
   screen::InitTextOutput();
   comm::InitCommSettings();
+  editor::InstallSearchHooks();
   DefaultEditorPlacement[0] = 70;
   DefaultEditorPlacement[1] = 100;
   DefaultEditorPlacement[2] = 60;

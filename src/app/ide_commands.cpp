@@ -9,6 +9,7 @@
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
+#include "editor/goto_line_dialog.h"
 #include "controls/message_box.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
@@ -86,6 +87,13 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     }
     case cmd::kSaveAs:
       if (auto* w = CurrentEditWindow(desktop)) SaveAs(app, *w, e);
+      return true;
+    case cmd::kGoToLine:
+      if (auto* w = CurrentEditWindow(desktop)) {
+        int16_t line = 1;
+        if (editor::RunGoToLineDialog(app, line, e))
+          views::Message(w, cmd::kGoToLineNumber, &line);
+      }
       return true;
     case cmd::kDosShell:
       DosShell(app);

@@ -19,10 +19,10 @@ constexpr uint8_t kLabelColour = 0x70;  // black on the dialog grey
 }
 
 views::Window* MakeFindDialog(SearchSettings& s) {
-  auto* d = views::Window::Create<views::Window>(controls::DialogRect(350, 180),
-                                                 Gb("查找字符串"), true);
-  d->Insert(new controls::Label(controls::label::kTransparent, 20, 30, Gb("待查字串:"),
-                                kLabelColour));
+  auto* d =
+      views::Window::Create<views::Window>(controls::DialogRect(350, 180), Gb("查找字符串"), true);
+  d->Insert(
+      new controls::Label(controls::label::kTransparent, 20, 30, Gb("待查字串:"), kLabelColour));
   d->Insert(new controls::InputLine(100, 30, s.searchText, 28, controls::line::kSunken));
   auto* options = new controls::CheckBoxes(20, 60, 160, 140, Gb("设置:"));
   options->AddCheckBox(Gb("分辨大小写"), s.caseSensitive);

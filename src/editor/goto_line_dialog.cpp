@@ -17,11 +17,11 @@ constexpr uint8_t kRedText = 4;
 }
 
 views::Window* MakeGoToLineDialog(int16_t& line) {
-  auto* d = views::Window::Create<views::Window>(controls::DialogRect(260, 100),
-                                                 Gb("跳转至特定行"), true);
+  auto* d = views::Window::Create<views::Window>(controls::DialogRect(260, 100), Gb("跳转至特定行"),
+                                                 true);
   d->Insert(new controls::Label(controls::label::kTransparent, 20, 45, Gb("行号:"), kRedText));
-  d->Insert(new controls::NumberLine(65, 45, line, 12,
-                                     controls::line::kSunken | controls::line::kSpin));
+  d->Insert(
+      new controls::NumberLine(65, 45, line, 12, controls::line::kSunken | controls::line::kSpin));
   d->Insert(new controls::Button(180, 40, 240, 60, Gb("确定"), key::kAltO, cmd::kOk));
   d->Insert(new controls::Button(180, 70, 240, 90, Gb("放弃"), key::kAltC, cmd::kCancel));
   controls::FinishDialog(*d, 2);

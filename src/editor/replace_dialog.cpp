@@ -20,13 +20,13 @@ constexpr uint16_t kAltA = 0x1E00;
 }  // namespace
 
 views::Window* MakeReplaceDialog(SearchSettings& s) {
-  auto* d = views::Window::Create<views::Window>(controls::DialogRect(350, 215),
-                                                 Gb("替换字符串"), true);
-  d->Insert(new controls::Label(controls::label::kTransparent, 20, 30, Gb("原字串:"),
-                                kLabelColour));
+  auto* d =
+      views::Window::Create<views::Window>(controls::DialogRect(350, 215), Gb("替换字符串"), true);
+  d->Insert(
+      new controls::Label(controls::label::kTransparent, 20, 30, Gb("原字串:"), kLabelColour));
   d->Insert(new controls::InputLine(90, 30, s.searchText, 30, controls::line::kSunken));
-  d->Insert(new controls::Label(controls::label::kTransparent, 20, 55, Gb("新字串:"),
-                                kLabelColour));
+  d->Insert(
+      new controls::Label(controls::label::kTransparent, 20, 55, Gb("新字串:"), kLabelColour));
   d->Insert(new controls::InputLine(90, 55, s.replaceText, 30, controls::line::kSunken));
   auto* options = new controls::CheckBoxes(20, 85, 160, 175, Gb("设置:"));
   options->AddCheckBox(Gb("分辨大小写"), s.caseSensitive);

@@ -36,8 +36,8 @@ int FindInLine(const std::string& line, int skip, const std::string& pattern, bo
     p = Folded(std::move(p));
   }
   for (size_t at = u.find(p); at != std::string::npos; at = u.find(p, at + 1)) {
-    const bool touches = wholeWords && ((at > 0 && WordByteAt(u, at - 1)) ||
-                                        WordByteAt(u, at + p.size()));
+    const bool touches =
+        wholeWords && ((at > 0 && WordByteAt(u, at - 1)) || WordByteAt(u, at + p.size()));
     if (!touches) return skip + static_cast<int>(at) + 1;
   }
   return 0;

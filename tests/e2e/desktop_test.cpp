@@ -106,7 +106,8 @@ TEST(Desktop, FileBoxDropsBelowItsEntryAndTheArrowKeysWalkTheBar) {
 TEST(Desktop, ShortcutsWithMenusClosedOpenNoMenu) {
   Session s(
       "screenshot shot0.png\n"
-      "key F3 F2 Ctrl+F9 Alt+A\nscreenshot shot1.png\n"
+      // (F3 opens the file dialog, checked with the file commands.)
+      "key F2 Ctrl+F9 Alt+A Alt+G\nscreenshot shot1.png\n"
       "key Alt+T Enter\nscreenshot shot2.png\n"
       "key Alt+F3\nscreenshot shot3.png\n",
       4);

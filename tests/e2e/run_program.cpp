@@ -44,7 +44,24 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
 std::filesystem::path BuildDir() { return VELTRANE_BUILD_DIR; }
 
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
-              int timeoutSeconds) {
+                      int timeoutSeconds) {
+  return RunVeltrane(workDir, args, {}, timeoutSeconds);
+}
+
+RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& extraEnv, int timeoutSeconds) {
+  std::vector<std::string> envStrings;
+  for (char** p = environ; *p != nullptr; ++p) {
+    const std::string entry(*p);
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const auto& extra : extraEnv) replaced = replaced || extra.rfind(key, 0) == 0;
+    if (!replaced) envStrings.push_back(entry);
+  }
+  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
   const auto outFile = workDir / ".stdout";
   const auto errFile = workDir / ".stderr";
   posix_spawn_file_actions_t actions;
@@ -62,7 +79,7 @@ RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<st
   argv.push_back(nullptr);
   pid_t pid = 0;
   RunResult r;
-  if (posix_spawn(&pid, VELTRANE_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+  if (posix_spawn(&pid, VELTRANE_BINARY, &actions, nullptr, argv.data(), envp.data()) != 0) {
     posix_spawn_file_actions_destroy(&actions);
     r.err = "spawn failed";
     return r;

@@ -30,7 +30,11 @@ class ScratchDir {
 
 // Runs the program with `args` in `workDir`, with a time limit.
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
-              int timeoutSeconds = 60);
+                      int timeoutSeconds = 60);
+// The same with extra "NAME=VALUE" entries in the child's environment (they
+// replace the inherited ones of the same name).
+RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& extraEnv, int timeoutSeconds = 60);
 
 // The build directory holds the program and its generated hzk16.
 std::filesystem::path BuildDir();

@@ -19,6 +19,7 @@
 #include "controls/control_fixture.h"
 #include "editor/editor_settings.h"
 #include "platform/machine.h"
+#include "support/screen_snapshot.h"
 #include "screen/glyph_store.h"
 #include "screen/graphics_kernel.h"
 #include "screen/xms.h"
@@ -110,18 +111,9 @@ class FileFixture : public ::testing::Test {
     return names;
   }
   void Play(std::vector<controls::testing::Step> steps) { host_.Play(std::move(steps)); }
-  std::vector<uint8_t> Snapshot() const {
-    std::vector<uint8_t> s;
-    for (int y = 0; y < platform::Video::kHeight; ++y)
-      s.insert(s.end(), machine_.video.Row(y), machine_.video.Row(y) + platform::Video::kWidth);
-    return s;
-  }
+  std::vector<uint8_t> Snapshot() const { return test_support::Snapshot(machine_.video); }
   // Neighbouring pixels differ, so anything put back one pixel off shows.
-  void Paint() {
-    for (int y = 0; y < platform::Video::kHeight; ++y)
-      for (int x = 0; x < platform::Video::kWidth; ++x)
-        machine_.video.PutPixel(x, y, static_cast<uint8_t>((x * 7 + y * 5) % 16));
-  }
+  void Paint() { test_support::PaintPattern(machine_.video); }
 
  protected:
   HostDir dir_;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/screen_snapshot.h"
 #include "support/step_host.h"
 #include "screen/drawing.h"
 #include "screen/glyph_store.h"
@@ -128,18 +129,9 @@ class FrameworkFixture : public ::testing::Test {
   }
 
   int At(int x, int y) const { return machine_.video.Pixel(x, y); }
-  std::vector<uint8_t> Snapshot() const {
-    std::vector<uint8_t> s;
-    for (int y = 0; y < platform::Video::kHeight; ++y)
-      s.insert(s.end(), machine_.video.Row(y), machine_.video.Row(y) + platform::Video::kWidth);
-    return s;
-  }
+  std::vector<uint8_t> Snapshot() const { return test_support::Snapshot(machine_.video); }
   // Neighbouring pixels differ, so anything put back one pixel off shows.
-  void Paint() {
-    for (int y = 0; y < platform::Video::kHeight; ++y)
-      for (int x = 0; x < platform::Video::kWidth; ++x)
-        machine_.video.PutPixel(x, y, static_cast<uint8_t>((x * 7 + y * 5) % 16));
-  }
+  void Paint() { test_support::PaintPattern(machine_.video); }
   void Play(std::vector<Step> steps) { host_.Play(std::move(steps)); }
 
   platform::Machine machine_;

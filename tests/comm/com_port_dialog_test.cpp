@@ -31,10 +31,7 @@ class ComPortDialogTest : public settings_testing::SettingsDialogTest {
     return a;
   }
   void Run(std::vector<Step> steps) {
-    host_.Play(std::move(steps));
-    RunComPortDialog(app, e);
-    EXPECT_FALSE(host_.overran);
-    EXPECT_TRUE(host_.Done());
+    PlayInto(std::move(steps), [&] { RunComPortDialog(app, e); });
   }
 
   views::Event e;

@@ -23,10 +23,7 @@ class CommOptionDialogsTest : public settings_testing::SettingsDialogTest {
  protected:
   CommOptionDialogsTest() { InitCommSettings(); }
   void Run(void (*runner)(views::Window&, views::Event&), std::vector<Step> steps) {
-    host_.Play(std::move(steps));
-    runner(app, e);
-    EXPECT_FALSE(host_.overran);
-    EXPECT_TRUE(host_.Done());
+    PlayInto(std::move(steps), [&] { runner(app, e); });
   }
   views::Event e;
 };

@@ -33,10 +33,7 @@ class EditorColourDialogTest : public settings_testing::SettingsDialogTest {
     return {Mouse(x, y, 0), Mouse(x, y, 1), Mouse(x, y, 0)};
   }
   void Run(std::vector<Step> steps) {
-    host_.Play(std::move(steps));
-    RunEditorColourDialog(app, e);
-    EXPECT_FALSE(host_.overran);
-    EXPECT_TRUE(host_.Done());
+    PlayInto(std::move(steps), [&] { RunEditorColourDialog(app, e); });
   }
 
   EditorSettings scratch_;

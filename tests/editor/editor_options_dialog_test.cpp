@@ -23,10 +23,7 @@ class EditorOptionsDialogTest : public settings_testing::SettingsDialogTest {
  protected:
   EditorOptionsDialogTest() { ResetEditorSettings(); }
   void Run(std::vector<Step> steps) {
-    host_.Play(std::move(steps));
-    RunEditorOptionsDialog(app, e);
-    EXPECT_FALSE(host_.overran);
-    EXPECT_TRUE(host_.Done());
+    PlayInto(std::move(steps), [&] { RunEditorOptionsDialog(app, e); });
   }
   views::Event e;
 };

@@ -109,6 +109,16 @@ class SettingsDialogTest : public controls::testing::ControlFixture {
  protected:
   SettingsDialogTest() : app(views::Rect{0, 0, 639, 479}, "", false) {}
 
+  // Plays the steps into a dialog run by `run` (e.g. a Run...Dialog call on
+  // `app`), which must take exactly those steps.
+  template <typename Runner>
+  void PlayInto(std::vector<Step> steps, Runner run) {
+    host_.Play(std::move(steps));
+    run();
+    EXPECT_FALSE(host_.overran);
+    EXPECT_TRUE(host_.Done());
+  }
+
   // The pixels of a screen rectangle, both corners included.
   std::vector<uint8_t> Region(const views::Rect& r) const {
     std::vector<uint8_t> out;

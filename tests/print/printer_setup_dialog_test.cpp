@@ -24,10 +24,7 @@ class PrinterSetupDialogTest : public settings_testing::SettingsDialogTest {
  protected:
   PrinterSetupDialogTest() { ResetPrinterSettings(); }
   void Run(std::vector<Step> steps) {
-    host_.Play(std::move(steps));
-    RunPrinterSetupDialog(app, e);
-    EXPECT_FALSE(host_.overran);
-    EXPECT_TRUE(host_.Done());
+    PlayInto(std::move(steps), [&] { RunPrinterSetupDialog(app, e); });
   }
   static std::vector<Step> Type(const char* text) {
     std::vector<Step> out;

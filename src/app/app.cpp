@@ -231,10 +231,19 @@ int ProgramBody() {
     return 0;
   }
   struct Clear {
-    ~Clear() { TheApp = nullptr; }
+    ~Clear() {
+      TheApp = nullptr;
+      editor::SaveAsHook = nullptr;
+    }
   } clearOnExit;
   auto app = std::make_unique<App>();
   TheApp = app.get();
+  // A text without a file name is saved through the same dialog as the
+  // Save as command.
+  editor::SaveAsHook = [](editor::EditWindow& w) {
+    views::Event e{};
+    return SaveAs(*TheApp, w, e);
+  };
   TheApp->Draw();
   TheApp->Execute(MainEvent);
   app.reset();

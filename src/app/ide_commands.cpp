@@ -35,21 +35,19 @@ editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
   return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
 }
 
-// Save as: a name from the file dialog; an existing file is overwritten
-// only after OK to the question.
-void SaveAs(App& app, editor::EditWindow& w, views::Event& e) {
+}  // namespace
+
+bool SaveAs(App& app, editor::EditWindow& w, views::Event& e) {
   std::string name;
-  if (!AskFileName(app, name, "Save as", "*.ASM")) return;
+  if (!AskFileName(app, name, "Save as", "*.ASM")) return false;
   if (FileExists(name) &&
       !app.ExecDialog(views::Window::Create<controls::MessageBox>(
                           "Wanning", "File " + name + " already exist,\rover write it?",
                           controls::mb::kOkCancelButtons),
                       e))
-    return;
-  w.SaveFileAs(name);
+    return false;
+  return w.SaveFileAs(name);
 }
-
-}  // namespace
 
 std::string AboutText() {
   return "\x03Veltrane\r"

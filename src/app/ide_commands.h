@@ -7,9 +7,17 @@
 
 #include "views/event.h"
 
+namespace veltrane::editor {
+class EditWindow;
+}
+
 namespace veltrane::app {
 
 class App;
+
+// Save as: a name from the file dialog; an existing file is overwritten
+// only after OK to the question. True when the text was written.
+bool SaveAs(App& app, editor::EditWindow& w, views::Event& e);
 
 // Runs the command in `e` when the table has it; false leaves it pending.
 bool HandleIdeCommand(App& app, views::Event& e);

@@ -10,6 +10,8 @@
 
 namespace veltrane::editor {
 
+std::function<bool(EditWindow&)> SaveAsHook;
+
 namespace {
 
 views::Rect EditorBounds(const int16_t placement[4]) {
@@ -106,7 +108,10 @@ bool EditWindow::SaveTo(const std::string& name) {
   return true;
 }
 
-bool EditWindow::SaveFile() { return SaveTo(SaveName()); }
+bool EditWindow::SaveFile() {
+  if (editor->fileName.empty() && SaveAsHook) return SaveAsHook(*this);
+  return SaveTo(SaveName());
+}
 
 bool EditWindow::SaveFileAs(const std::string& name) {
   if (!SaveTo(name)) return false;
@@ -117,10 +122,9 @@ bool EditWindow::SaveFileAs(const std::string& name) {
 void EditWindow::QueryClose() {
   Window::QueryClose();
   if (views::MayClose != 1 || editor->modified == 0) return;
-  const std::string name = SaveName();
-  switch (Ask(SaveTitle(), ChangedQuestion(name), controls::mb::kYesNoButtons)) {
+  switch (Ask(SaveTitle(), ChangedQuestion(SaveName()), controls::mb::kYesNoButtons)) {
     case cmd::kYes:
-      if (!SaveTo(name)) views::MayClose = 0;
+      if (!SaveFile()) views::MayClose = 0;
       break;
     case cmd::kNo:
       break;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "views/window.h"
@@ -17,6 +18,12 @@
 namespace veltrane::editor {
 
 class TextEditor;
+class EditWindow;
+
+// How a text without a file name gets one when it is saved: the App's
+// "Save as" file dialog. Answers whether the text was written (false when
+// the dialog was cancelled). Unset, such a text is saved under its title.
+extern std::function<bool(EditWindow&)> SaveAsHook;
 
 class EditWindow : public views::Window {
  public:
@@ -41,16 +48,18 @@ class EditWindow : public views::Window {
 
   // Shows what the load of the constructor had to report.
   void AfterInsert() override;
-  // A changed text asks "保存文件": yes saves (under the title when the
-  // text has no name yet), no lets the changes go, Esc keeps the window.
-  // A save that fails or is declined keeps the window too.
+  // A changed text asks "保存文件": yes saves as SaveFile does (so a text
+  // without a name goes through Save as), no lets the changes go, Esc keeps
+  // the window. A save that fails, is declined or cancelled keeps the
+  // window too.
   void QueryClose() override;
 
   // False when no file matches the name. Otherwise the title shows the
   // name, the file is loaded and drawn; true.
   bool OpenFile(const std::string& name);
-  // Saves under the text's file name (a text without one under the title,
-  // else "NONAME.ASM"). True when the file was written.
+  // Saves under the text's file name; a text without one goes through
+  // SaveAsHook (without a hook: under the title, else "NONAME.ASM").
+  // True when the file was written.
   bool SaveFile();
   // Saves under `name`, which becomes the title. True when written.
   bool SaveFileAs(const std::string& name);

@@ -1,7 +1,8 @@
 // What a person does with the file editor windows in the real program: New,
 // typing, F2 (the file and its backup on disk), closing a changed window
 // with each answer to the save question, and quitting with a changed
-// window open.
+// window open. A text without a name gets one from the Save as dialog, both
+// at F2 and at 是 to the close question; cancelling that dialog loses nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "controls/file_dialog.h"
 #include "controls/message_box.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -59,6 +61,7 @@ TEST(Editor, NewTypeAndF2WriteTheFileAndTheSecondSaveKeepsTheFirstAsBackup) {
       "type \"start: nop\\n\"\n"
       "type \"        mov a,b\\n\"\n"
       "key F2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n"  // the text has no name yet: Save as asks for one
       "type \"end\"\n"
       "key F2\n"
       "wait 10\nscreenshot shot.png\n");
@@ -86,7 +89,9 @@ TEST(Editor, ClosingAChangedWindowWithYesSavesAndCloses) {
   EditorRun run(
       "key Alt+F Enter\ntype \"kept\"\n"
       "key Alt+F3\nwait 5\nscreenshot ask.png\n"
-      "key Alt+Y\nwait 5\nscreenshot after.png\n");
+      "key Alt+Y\nwait 2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n"
+      "wait 5\nscreenshot after.png\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(run.File("NONAME.ASM"), "kept\r\n");
   EXPECT_FALSE(EditorWindowShown(run.Shot("after.png")));
@@ -113,7 +118,8 @@ TEST(Editor, EscToTheQuestionKeepsTheWindowAndItsText) {
   EditorRun run(
       "key Alt+F Enter\ntype \"still here\"\nwait 5\nscreenshot before.png\n"
       "key Alt+F3\nkey Esc\nwait 5\nscreenshot after.png\n"
-      "key F2\n");
+      "key F2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   const RgbImage before = run.Shot("before.png");
   EXPECT_TRUE(EditorWindowShown(before));
@@ -125,7 +131,8 @@ TEST(Editor, QuitWithAChangedWindowAsksFirstAndEscKeepsTheProgramRunning) {
   EditorRun run(
       "key Alt+F Enter\ntype \"unsaved\"\nwait 5\nscreenshot before.png\n"
       "quit\nkey Esc\nwait 5\nscreenshot after.png\n"
-      "quit\nkey Alt+Y\n");
+      "quit\nkey Alt+Y\nwait 2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(RegionDiffers(run.Shot("after.png"), run.Shot("before.png"), {0, 18, 639, 455}),
             std::nullopt);
@@ -149,9 +156,57 @@ TEST(Editor, BlockCopiedAndPastedThroughTheEditMenuIsSaved) {
       "key Alt+E Down Enter\n"                  // Edit > Copy
       "key Down End Enter\n"                    // a new line after "three"
       "key Alt+E Down Enter\n"                  // Edit > Paste (the box reopens on Copy)
-      "key F2\n");
+      "key F2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   EXPECT_EQ(run.File("NONAME.ASM"), "one\r\ntwo\r\nthree\r\none\r\n\r\n");
+}
+
+// The close question for the text New made, as the reference machine draws it.
+std::optional<std::string> DiffersFromTheCloseQuestion(const RgbImage& shot) {
+  ReferenceScreen ref;
+  std::unique_ptr<controls::MessageBox> box(views::Window::Create<controls::MessageBox>(
+      editor::SaveTitle(), editor::ChangedQuestion("NONAME.ASM"), controls::mb::kYesNoButtons));
+  box->Draw();
+  box->group->Current()->ToggleFocus();  // the modal loop focuses the first button
+  return RegionDiffers(shot, ref.Shot(), box->bounds);
+}
+
+// F2 on a text without a name runs Save as; Esc there writes nothing and
+// the text stays changed (closing it still asks).
+TEST(Editor, F2OnAnUnnamedTextShowsSaveAsAndEscThereWritesNothing) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"draft\"\n"
+      "key F2\nwait 5\nscreenshot dialog.png\n"
+      "key Esc\nwait 2\nmove 0 300\nwait 5\nscreenshot after.png\n"
+      "key Alt+F3\nwait 5\nscreenshot ask.png\nkey Alt+N\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_FALSE(run.Has("NONAME.ASM"));
+  EXPECT_TRUE(EditorWindowShown(run.Shot("after.png")));
+  EXPECT_EQ(DiffersFromTheCloseQuestion(run.Shot("ask.png")), std::nullopt);
+
+  // The dialog, listing the same (empty) directory on the reference machine.
+  ReferenceScreen ref;
+  ref.Machine().dos.Mount('C', run.dir.Path().string());
+  std::unique_ptr<controls::FileDialog> dialog(
+      views::Window::Create<controls::FileDialog>("*.ASM", "Save as"));
+  dialog->Draw();
+  dialog->group->Current()->ToggleFocus();  // the modal loop focuses the name line
+  EXPECT_EQ(RegionDiffers(run.Shot("dialog.png"), ref.Shot(), dialog->bounds), std::nullopt);
+}
+
+// 是 to the close question of a text without a name runs Save as; Esc in
+// its dialog keeps the window and its text.
+TEST(Editor, YesToTheCloseQuestionThenEscInSaveAsKeepsTheWindow) {
+  EditorRun run(
+      "key Alt+F Enter\ntype \"kept\"\n"
+      "key Alt+F3\nkey Alt+Y\nwait 2\nkey Esc\nwait 2\nmove 0 300\nwait 5\n"
+      "screenshot after.png\n"
+      "key F2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n");
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
+  EXPECT_TRUE(EditorWindowShown(run.Shot("after.png")));
+  EXPECT_EQ(run.File("NONAME.ASM"), "kept\r\n");
 }
 
 // Alt+X with two changed windows asks for each; Esc to the second question
@@ -161,7 +216,9 @@ TEST(Editor, QuitWithTwoChangedWindowsAsksForEach) {
       "key Alt+F Enter\ntype \"first\"\n"
       "drag 300 113 300 300\n"
       "key Alt+F Enter\ntype \"second\"\nwait 5\n"
-      "quit\nkey Alt+Y\nkey Esc\nwait 5\nscreenshot after.png\n"
+      "quit\nkey Alt+Y\nwait 2\n"
+      "type \"NONAME.ASM\\n\"\nwait 2\n"
+      "key Esc\nwait 5\nscreenshot after.png\n"
       "quit\nkey Alt+N\n");
   ASSERT_EQ(run.result.exitCode, 0) << run.result.err;
   // The windows are asked in ring order: the first one was saved by 是; Esc

@@ -198,7 +198,63 @@ TEST_F(EditWindowTest, AnUnchangedTextClosesWithoutAQuestion) {
   ExpectAllKeysTaken();
 }
 
-TEST_F(EditWindowTest, YesOnAnUnnamedTextSavesItUnderItsTitle) {
+// A stand-in for the App's Save as dialog: answers with `name`, or
+// cancels when it is empty; counts its calls.
+class SaveAsHookTest : public EditWindowTest {
+ protected:
+  SaveAsHookTest() {
+    SaveAsHook = [this](EditWindow& w) {
+      ++calls_;
+      return !answer_.empty() && w.SaveFileAs(answer_);
+    };
+  }
+  ~SaveAsHookTest() override { SaveAsHook = nullptr; }
+
+  std::string answer_;
+  int calls_ = 0;
+};
+
+TEST_F(SaveAsHookTest, YesOnAnUnnamedTextSavesItUnderTheNameSaveAsGives) {
+  EditWindow* w = Open("NONAME.ASM");
+  Type(w, "typed");
+  answer_ = "GIVEN.ASM";
+  EXPECT_TRUE(Close(w, {Key(key::kAltY)}));
+  ExpectAllKeysTaken();
+  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(Read("GIVEN.ASM"), "typed\r\n");
+  EXPECT_FALSE(Exists("NONAME.ASM"));
+  EXPECT_EQ(w->title, "GIVEN.ASM");
+}
+
+TEST_F(SaveAsHookTest, YesOnAnUnnamedTextWhoseSaveAsIsCancelledKeepsTheWindow) {
+  EditWindow* w = Open("NONAME.ASM");
+  Type(w, "typed");
+  EXPECT_FALSE(Close(w, {Key(key::kAltY)}));
+  EXPECT_EQ(calls_, 1);
+  EXPECT_FALSE(Exists("NONAME.ASM"));
+  EXPECT_EQ(w->editor->modified, 1);
+}
+
+TEST_F(SaveAsHookTest, SaveOfANamedTextWritesItsFileWithoutSaveAs) {
+  // Both a window that loaded its file and one that saved under a name.
+  Write("W.ASM", "old\r\n");
+  EditWindow* loaded = Open("W.ASM");
+  loaded->editor->SetLine(1, "new");
+  EXPECT_TRUE(loaded->SaveFile());
+  EXPECT_EQ(Read("W.ASM"), "new\r\n");
+  EditWindow* fresh = Open("NONAME.ASM");
+  Type(fresh, "one");
+  answer_ = "ONE.ASM";
+  EXPECT_TRUE(fresh->SaveFile());
+  EXPECT_EQ(calls_, 1);
+  Type(fresh, "two");
+  answer_.clear();
+  EXPECT_TRUE(fresh->SaveFile());
+  EXPECT_EQ(calls_, 1);
+  EXPECT_EQ(Read("ONE.ASM"), "one\r\ntwo\r\n");
+}
+
+TEST_F(EditWindowTest, WithoutASaveAsHookAnUnnamedTextIsSavedUnderItsTitle) {
   EditWindow* w = Open("NONAME.ASM");
   Type(w, "typed");
   EXPECT_TRUE(Close(w, {Key(key::kAltY)}));

@@ -6,10 +6,10 @@
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
 #include "comm/comm_settings.h"
-#include "editor/search_commands.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
 #include "editor/edit_window.h"
+#include "editor/search_commands.h"
 #include "editor/text_viewer.h"
 #include "platform/machine.h"
 #include "screen/drawing.h"
@@ -75,10 +75,10 @@ App::App() : Window(StartDevices(), "", false) {
   const int maxX = screen::kernel::MaxX();
   const int maxY = screen::kernel::MaxY();
 
-  auto* status = new views::StatusLine(
-      views::Rect{0, static_cast<int16_t>(maxY - 22), static_cast<int16_t>(maxX),
-                  static_cast<int16_t>(maxY)},
-      7, "");
+  auto* status =
+      new views::StatusLine(views::Rect{0, static_cast<int16_t>(maxY - 22),
+                                        static_cast<int16_t>(maxX), static_cast<int16_t>(maxY)},
+                            7, "");
   status->options |= views::opt::kSystem;
   views::SetTheStatusLine(status);
   group->Insert(status);

@@ -6,11 +6,11 @@
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
+#include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
 #include "editor/goto_line_dialog.h"
-#include "controls/message_box.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
 #include "print/printer_setup_dialog.h"
@@ -51,9 +51,12 @@ bool SaveAs(App& app, editor::EditWindow& w, views::Event& e) {
 
 std::string AboutText() {
   return "\x03Veltrane\r"
-         "\x03" "Development bench for single-chip microcontrollers\r"
-         "\x03" "Corvale\r"
-         "\x03" "All rights reserved.";
+         "\x03"
+         "Development bench for single-chip microcontrollers\r"
+         "\x03"
+         "Corvale\r"
+         "\x03"
+         "All rights reserved.";
 }
 
 std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) {
@@ -89,8 +92,7 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     case cmd::kGoToLine:
       if (auto* w = CurrentEditWindow(desktop)) {
         int16_t line = 1;
-        if (editor::RunGoToLineDialog(app, line, e))
-          views::Message(w, cmd::kGoToLineNumber, &line);
+        if (editor::RunGoToLineDialog(app, line, e)) views::Message(w, cmd::kGoToLineNumber, &line);
       }
       return true;
     case cmd::kDosShell:

@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-
 #include <filesystem>
 #include <iostream>
 #include <memory>

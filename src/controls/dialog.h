@@ -10,8 +10,8 @@
 
 #include "views/event.h"
 #include "views/group.h"
-#include "views/rect.h"
 #include "views/keys.h"
+#include "views/rect.h"
 #include "views/window.h"
 
 namespace veltrane::controls {

@@ -16,13 +16,12 @@
 namespace veltrane::controls {
 
 namespace {
+using key::kDown;
 using key::kEnter;
 using key::kUp;
-using key::kDown;
 namespace kernel = screen::kernel;
 namespace dos_attr = platform::dos_attr;
 namespace dos_error = platform::dos_error;
-
 
 constexpr uint8_t kFileAttrs = dos_attr::kReadOnly | dos_attr::kHidden | dos_attr::kArchive;
 constexpr uint8_t kDirAttrs = dos_attr::kDirectory | dos_attr::kHidden | dos_attr::kReadOnly;

@@ -16,13 +16,13 @@
 namespace veltrane::controls {
 
 namespace {
+using key::kBackspace;
+using key::kDel;
+using key::kDown;
+using key::kEnter;
 using key::kLeft;
 using key::kRight;
 using key::kUp;
-using key::kDown;
-using key::kBackspace;
-using key::kDel;
-using key::kEnter;
 namespace kernel = screen::kernel;
 
 constexpr uint8_t kGreyMark = 0xE0;

@@ -12,23 +12,22 @@
 namespace veltrane::controls {
 
 namespace {
+using key::kCtrlEnd;
+using key::kCtrlHome;
+using key::kCtrlPgDn;
+using key::kCtrlPgUp;
+using key::kDown;
+using key::kEnd;
+using key::kHome;
 using key::kLeft;
+using key::kPgDn;
+using key::kPgUp;
 using key::kRight;
 using key::kUp;
-using key::kDown;
-using key::kHome;
-using key::kEnd;
-using key::kPgUp;
-using key::kPgDn;
-using key::kCtrlHome;
-using key::kCtrlEnd;
-using key::kCtrlPgUp;
-using key::kCtrlPgDn;
 namespace kernel = screen::kernel;
 
 constexpr int kBlack = 0;
 constexpr int kTrackColour = 3;  // cyan
-
 
 // Grow modes: a vertical bar keeps to its owner's right edge and grows in
 // height, a horizontal one keeps to the bottom edge and grows in width.

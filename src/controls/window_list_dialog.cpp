@@ -11,8 +11,8 @@
 namespace veltrane::controls {
 
 namespace {
-using key::kIns;
 using key::kDel;
+using key::kIns;
 constexpr int kCols = 30;
 constexpr int kRows = 10;
 constexpr int kMaxTitle = 80;

@@ -62,9 +62,12 @@ std::string Gb(std::string_view utf8) {
   while (i < utf8.size()) {
     size_t len = 1;
     const auto b = static_cast<unsigned char>(utf8[i]);
-    if (b >= 0xF0) len = 4;
-    else if (b >= 0xE0) len = 3;
-    else if (b >= 0xC0) len = 2;
+    if (b >= 0xF0)
+      len = 4;
+    else if (b >= 0xE0)
+      len = 3;
+    else if (b >= 0xC0)
+      len = 2;
     auto piece = Utf8ToGb2312(utf8.substr(i, len));
     out += piece ? *piece : std::string("?");
     i += len;

@@ -33,12 +33,12 @@ class MouseDriver {
   // Function 0: hides the cursor, centres it, resets ranges; 0xFFFF when a
   // driver is present, else 0.
   uint16_t Reset();
-  void ShowCursor();  // function 1
-  void HideCursor();  // function 2
-  MouseState Read();  // function 3 (polls the host first)
-  void SetPosition(int x, int y);           // function 4
-  void SetHorizontalRange(int min, int max);  // function 7
-  void SetVerticalRange(int min, int max);    // function 8
+  void ShowCursor();                                 // function 1
+  void HideCursor();                                 // function 2
+  MouseState Read();                                 // function 3 (polls the host first)
+  void SetPosition(int x, int y);                    // function 4
+  void SetHorizontalRange(int min, int max);         // function 7
+  void SetVerticalRange(int min, int max);           // function 8
   void SetGraphicsCursor(const CursorShape& shape);  // function 9
 
   // Host side.

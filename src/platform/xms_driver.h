@@ -44,7 +44,7 @@ class XmsDriver {
   uint16_t TotalFreeKb() const;    // function 08h, DX
   // Function 09h: the new handle, or 0 with `error` set.
   uint16_t Allocate(uint16_t kb, uint8_t* error = nullptr);
-  uint8_t Free(uint16_t handle);  // function 0Ah
+  uint8_t Free(uint16_t handle);             // function 0Ah
   uint8_t Move(const XmsMoveRequest& move);  // function 0Bh
   uint32_t BlockSizeKb(uint16_t handle) const;
 

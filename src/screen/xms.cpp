@@ -30,8 +30,8 @@ uint16_t XmsAlloc(uint16_t kb) { return Driver().Allocate(kb); }
 
 uint8_t XmsFree(uint16_t handle) { return Driver().Free(handle); }
 
-void XmsMove(uint32_t destOffset, uint16_t destHandle, uint32_t sourceOffset,
-             uint16_t sourceHandle, uint32_t length) {
+void XmsMove(uint32_t destOffset, uint16_t destHandle, uint32_t sourceOffset, uint16_t sourceHandle,
+             uint32_t length) {
   platform::XmsMoveRequest m;
   m.length = length;
   m.sourceHandle = sourceHandle;

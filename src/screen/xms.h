@@ -11,13 +11,13 @@ namespace veltrane::screen {
 extern uint8_t XmsPresent;
 
 bool XmsDetect();
-uint16_t XmsLargestFree();  // KB
+uint16_t XmsLargestFree();       // KB
 uint16_t XmsAlloc(uint16_t kb);  // handle, 0 on failure
 uint8_t XmsFree(uint16_t handle);
 // Handle 0 names conventional memory: its offset is then a host address.
 // The length must be even.
-void XmsMove(uint32_t destOffset, uint16_t destHandle, uint32_t sourceOffset,
-             uint16_t sourceHandle, uint32_t length);
+void XmsMove(uint32_t destOffset, uint16_t destHandle, uint32_t sourceOffset, uint16_t sourceHandle,
+             uint32_t length);
 // Conventional-memory sides spelt out.
 void XmsMoveToXms(uint16_t handle, uint32_t offset, const void* source, uint32_t length);
 void XmsMoveFromXms(void* dest, uint16_t handle, uint32_t offset, uint32_t length);

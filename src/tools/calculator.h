@@ -12,7 +12,6 @@
 
 namespace veltrane::tools {
 
-
 // One key: a raised grey button with a black outline and its label in red,
 // drawn with the graphics kernel's 8 x 8 font (PC character set).
 class CalcKey : public views::View {

@@ -26,23 +26,38 @@ int CriticalErrorCode(const platform::Registers& regs) {
 
 std::string CriticalErrorText(int code) {
   switch (code) {
-    case 0: return "Disk is write-protected in drive ";
+    case 0:
+      return "Disk is write-protected in drive ";
     case 1:
     case 3:
-    case 5: return "Critical disk error on drive ";
-    case 2: return "Disk is not ready in drive ";
-    case 4: return "Data integrity error on drive ";
-    case 6: return "Seek error on drive ";
-    case 7: return "Unknown media type in drive ";
-    case 8: return "Sector not found on drive ";
-    case 9: return "Printer out of paper";
-    case 10: return "Write fault on drive ";
-    case 11: return "Read fault on drive ";
-    case 12: return "Hardware failure on drive ";
-    case 13: return "Bad memory image of FAT detected";
-    case 14: return "Device access error";
-    case 15: return "Insert diskette in drive ";
-    default: return "Unknown Error in drive ";
+    case 5:
+      return "Critical disk error on drive ";
+    case 2:
+      return "Disk is not ready in drive ";
+    case 4:
+      return "Data integrity error on drive ";
+    case 6:
+      return "Seek error on drive ";
+    case 7:
+      return "Unknown media type in drive ";
+    case 8:
+      return "Sector not found on drive ";
+    case 9:
+      return "Printer out of paper";
+    case 10:
+      return "Write fault on drive ";
+    case 11:
+      return "Read fault on drive ";
+    case 12:
+      return "Hardware failure on drive ";
+    case 13:
+      return "Bad memory image of FAT detected";
+    case 14:
+      return "Device access error";
+    case 15:
+      return "Insert diskette in drive ";
+    default:
+      return "Unknown Error in drive ";
   }
 }
 

@@ -60,7 +60,8 @@ void GetMouseEvent(Event& e) {
     m.lastButtons = m.curButtons;
     m.lastWhere = m.curWhere;
   };
-  if (m.curButtons != 0 && m.lastButtons == 0 && m.doubleArmed && sinceClick < kDoubleClickInterval) {
+  if (m.curButtons != 0 && m.lastButtons == 0 && m.doubleArmed &&
+      sinceClick < kDoubleClickInterval) {
     fill(evt::kMouseDown, m.curButtons, 1);
     m.doubleArmed = 0;
   } else if (m.curButtons != 0 && m.curButtons == m.lastButtons && m.curWhere == m.lastWhere &&

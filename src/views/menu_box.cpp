@@ -14,15 +14,14 @@
 namespace veltrane::views {
 
 namespace {
-using key::kEsc;
-using key::kEnter;
-using key::kUp;
 using key::kDown;
+using key::kEnter;
+using key::kEsc;
 using key::kLeft;
 using key::kRight;
+using key::kUp;
 
 namespace kernel = screen::kernel;
-
 
 constexpr int kTextColour = 0;
 constexpr int kHotColour = 4;

@@ -14,14 +14,14 @@
 namespace veltrane::views {
 
 namespace {
-using key::kTab;
-using key::kShiftTab;
-using key::kUp;
-using key::kLeft;
-using key::kRight;
 using key::kDown;
 using key::kEnter;
 using key::kEsc;
+using key::kLeft;
+using key::kRight;
+using key::kShiftTab;
+using key::kTab;
+using key::kUp;
 namespace kernel = screen::kernel;
 
 constexpr size_t kMaxTitle = 80;

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <functional>
 
+#include "controls/clock.h"
 #include "platform/host.h"
 #include "platform/host/frame.h"
 #include "platform/machine.h"
 #include "screen/glyph_store.h"
-#include "controls/clock.h"
 #include "views/commands.h"
 #include "views/menu_bar.h"
 #include "views/shared_state.h"
@@ -36,9 +36,9 @@ class CallbackHost : public platform::Host {
 // A window that can refuse to close and counts what was asked of it.
 class TestWindow : public views::Window {
  public:
-  TestWindow(int x, const std::string& title) : Window(views::Rect{static_cast<int16_t>(x), 100,
-                                                                    static_cast<int16_t>(x + 200), 220},
-                                                        title, true) {}
+  TestWindow(int x, const std::string& title)
+      : Window(views::Rect{static_cast<int16_t>(x), 100, static_cast<int16_t>(x + 200), 220}, title,
+               true) {}
   void QueryClose() override {
     ++asked;
     if (refusals > 0) {
@@ -167,8 +167,9 @@ TEST_F(AppTest, CriticalErrorOnAnEmptyFloppyShowsOnTheStatusLineAndEscFails) {
   EXPECT_EQ(machine_->dos.Open("A:\\PROG.ASM", platform::OpenMode::kRead, handle),
             platform::dos_error::kNotReady);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shownText, std::string("\x01" "Critical Error 2:Disk is not ready in drive A") + '\0' +
-                           "~Enter~ Retry  ~Esc~ Cancel" + '\0');
+  EXPECT_EQ(shownText, std::string("\x01"
+                                   "Critical Error 2:Disk is not ready in drive A") +
+                           '\0' + "~Enter~ Retry  ~Esc~ Cancel" + '\0');
   const std::string text = views::TheStatusLine->text;
   EXPECT_TRUE(text.empty());  // the previous (empty) text is back
   // Alert boxes: red faces from the left end and reaching the right end.

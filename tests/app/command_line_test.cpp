@@ -33,10 +33,18 @@ TEST(CommandLine, DefaultsWithoutOptions) {
 
 TEST(CommandLine, RejectsBadOptionsAndValuesWithAReason) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},           {"--xms-kb"},           {"--xms-kb", "lots"},
-      {"--xms-kb", "70000"}, {"--heap-kb", "8"},     {"--scale", "0"},
-      {"--drive", "CC"},     {"--drive", "1=/tmp"},  {"--drive", "E=/no/such/dir"},
-      {"--home", "/no/such"}, {"--com5", "/dev/x"}, {"--scale", "2x"},
+      {"--bogus"},
+      {"--xms-kb"},
+      {"--xms-kb", "lots"},
+      {"--xms-kb", "70000"},
+      {"--heap-kb", "8"},
+      {"--scale", "0"},
+      {"--drive", "CC"},
+      {"--drive", "1=/tmp"},
+      {"--drive", "E=/no/such/dir"},
+      {"--home", "/no/such"},
+      {"--com5", "/dev/x"},
+      {"--scale", "2x"},
   };
   for (const auto& args : bad) {
     const auto r = ParseCommandLine(args);

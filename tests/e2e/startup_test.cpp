@@ -88,16 +88,18 @@ TEST(Startup, MissingFontFileStopsBeforeGraphics) {
   ScratchDir dir;
   std::filesystem::create_directory(dir / "home");
   dir.Write("s.vsc", "key Alt+X\n");
-  const RunResult r = RunVeltrane(dir.Path(), {"--home", (dir / "home").string(), "--script", "s.vsc"});
+  const RunResult r =
+      RunVeltrane(dir.Path(), {"--home", (dir / "home").string(), "--script", "s.vsc"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "not find hzk16!\n");
 }
 
 TEST(Startup, BadCommandLineSaysWhyAndExitsWithTwo) {
   ScratchDir dir;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"--xms-kb", "many"}, {"--scale"},
-        {"--script", "missing.vsc"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                               {"--xms-kb", "many"},
+                                               {"--scale"},
+                                               {"--script", "missing.vsc"}}) {
     const RunResult r = RunVeltrane(dir.Path(), args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("veltrane"), std::string::npos) << r.err;

@@ -49,8 +49,9 @@ TEST_F(ErrorHandlers, NotReadyShowsAlertTextAndEnterRetries) {
   EXPECT_EQ(r.al(), 1);
   EXPECT_FALSE(r.flags & platform::Registers::kCarry);
   ASSERT_EQ(shown_.size(), 2u);
-  EXPECT_EQ(shown_[0], std::string("\x01" "Critical Error 2:Disk is not ready in drive A") + '\0' +
-                           "~Enter~ Retry  ~Esc~ Cancel" + '\0');
+  EXPECT_EQ(shown_[0], std::string("\x01"
+                                   "Critical Error 2:Disk is not ready in drive A") +
+                           '\0' + "~Enter~ Retry  ~Esc~ Cancel" + '\0');
   EXPECT_EQ(shown_[1], "previous text");
 }
 
@@ -76,7 +77,9 @@ TEST_F(ErrorHandlers, DeviceErrorsNeedNoAnswer) {
   EXPECT_EQ(r.al(), 0);
   EXPECT_EQ(CriticalNotice, 1);
   ASSERT_EQ(shown_.size(), 1u);
-  EXPECT_EQ(shown_[0], std::string("\x01" "Critical Error 14:Device access error") + '\0');
+  EXPECT_EQ(shown_[0], std::string("\x01"
+                                   "Critical Error 14:Device access error") +
+                           '\0');
   CriticalNotice = 0;
 }
 

@@ -122,10 +122,10 @@ TEST(KeyTranslation, EditKeysFollowTheShiftState) {
     uint8_t flags;
     uint16_t expected;
   } cases[] = {
-      {0x5200, kLeftShift, 0x0500}, {0x52E0, kRightShift, 0x0500}, {0x5300, kLeftShift, 0x0700},
-      {0x53E0, kRightShift, 0x0700}, {0x9200, kCtrl, 0x0400},      {0x92E0, kCtrl, 0x0400},
-      {0x9300, kCtrl, 0x0600},       {0x93E0, kCtrl, 0x0600},      {0x5200, 0, 0x5200},
-      {0x53E0, 0, 0x53E0},           {0x5300, kCtrl, 0x5300},      {0x1E61, kLeftShift, 0x1E61},
+      {0x5200, kLeftShift, 0x0500},  {0x52E0, kRightShift, 0x0500}, {0x5300, kLeftShift, 0x0700},
+      {0x53E0, kRightShift, 0x0700}, {0x9200, kCtrl, 0x0400},       {0x92E0, kCtrl, 0x0400},
+      {0x9300, kCtrl, 0x0600},       {0x93E0, kCtrl, 0x0600},       {0x5200, 0, 0x5200},
+      {0x53E0, 0, 0x53E0},           {0x5300, kCtrl, 0x5300},       {0x1E61, kLeftShift, 0x1E61},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TranslateKey(c.code, c.flags), c.expected) << std::hex << c.code;

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "support/screen_snapshot.h"
-#include "support/step_host.h"
 #include "screen/drawing.h"
 #include "screen/glyph_store.h"
 #include "screen/graphics_kernel.h"
 #include "screen/xms.h"
+#include "support/screen_snapshot.h"
+#include "support/step_host.h"
 #include "views/event_readers.h"
 #include "views/mouse.h"
 #include "views/shared_state.h"

@@ -1,6 +1,7 @@
 // What the text view does with events: navigation commands from its own
 // scroll bars (which turn the navigation keys into commands), the Ctrl+K
 // block prefix, and mouse clicks and drags that move the cursor and mark.
+#include <algorithm>
 #include <cmath>
 
 #include "editor/text_viewer.h"
@@ -74,8 +75,13 @@ bool TextViewer::NavigationCommand(views::Event& e) {
     case cmd::kScrollEnd: {
       const int n = static_cast<int>(GetLine(CursorLine()).size());
       if (!SetCursor(false, n + 1 - leftCol, curRow)) {
-        SetCursor(false, cols, curRow);
-        ScrollTo(false, true, n == kMaxLineBytes ? kMaxLineBytes - cols : n - cols + 1, topLine);
+        // Scroll so the line end is in view (never left of column 0: a line
+        // shorter than the part scrolled off brings the view back), then
+        // put the cursor on it, or on the last column when it is already
+        // there (End twice).
+        const int left = std::max(0, n == kMaxLineBytes ? kMaxLineBytes - cols : n - cols + 1);
+        ScrollTo(false, true, left, topLine);
+        if (!SetCursor(false, n + 1 - leftCol, curRow)) SetCursor(false, cols, curRow);
       }
       return true;
     }

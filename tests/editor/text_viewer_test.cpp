@@ -128,6 +128,7 @@ TEST_F(TextViewerTest, NavigationKeysThroughTheScrollBars) {
   const NavCase cases[] = {
       {"End on a short line", {ten}, 0, 0, 1, 1, {kEnd}, 0, 0, 11, 1},
       {"End on a scrolled view", {forty}, 20, 0, 1, 1, {kEnd}, 20, 0, 21, 1},
+      {"End on a line shorter than the scrolled part", {ten}, 20, 0, 1, 1, {kEnd}, 0, 0, 11, 1},
       {"End twice goes to the right edge", {ten}, 0, 0, 1, 1, {kEnd, kEnd}, 0, 0, 30, 1},
       {"End past the view scrolls", {hundred}, 0, 0, 1, 1, {kEnd}, 71, 0, 30, 1},
       {"End on a full line", {full}, 0, 0, 1, 1, {kEnd}, 91, 0, 30, 1},

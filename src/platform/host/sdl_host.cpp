@@ -42,6 +42,11 @@ SdlHost::SdlHost(int scale, bool fullscreen) {
   // turn into a request to close the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // A 640 x 480, 16-colour frame scaled by whole pixels needs no GPU; the
+  // software renderer also keeps an idle window cheap where OpenGL would be
+  // emulated on the CPU. SDL_RENDER_DRIVER in the environment still wins.
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open a display");
   scale = std::max(scale, 1);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;

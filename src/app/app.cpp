@@ -21,6 +21,7 @@
 #include "screen/xms.h"
 #include "views/commands.h"
 #include "views/event_readers.h"
+#include "views/keys.h"
 #include "views/mouse.h"
 #include "views/shared_state.h"
 #include "views/status_line.h"
@@ -32,7 +33,7 @@ views::Event MainEvent;
 int16_t DefaultEditorPlacement[4] = {70, 100, 60, 15};
 
 namespace {
-constexpr uint16_t kAltX = 0x2D00;
+using key::kAltX;
 constexpr uint16_t kMinXmsKb = 1000;
 
 platform::Dos& DosServices() { return platform::Machine::Current().dos; }

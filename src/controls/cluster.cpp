@@ -1,5 +1,6 @@
 #include "controls/cluster.h"
 
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "screen/strings.h"
@@ -12,11 +13,11 @@ namespace veltrane::controls {
 namespace kernel = screen::kernel;
 
 namespace {
-constexpr int kGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
+using colour::kBlack;
+using colour::kDarkGrey;
+using colour::kGrey;
+using colour::kRed;
+using colour::kWhite;
 constexpr int kRadius = 7;
 constexpr int kDotRadius = 3;
 

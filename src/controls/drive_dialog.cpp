@@ -3,6 +3,7 @@
 #include "controls/dialog.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
+#include "screen/colours.h"
 #include "screen/graphics_kernel.h"
 #include "screen/text_output.h"
 #include "views/commands.h"
@@ -12,6 +13,8 @@
 namespace veltrane::controls {
 
 namespace {
+using colour::kBlack;
+using colour::kRed;
 using key::kLeft;
 using key::kRight;
 namespace kernel = screen::kernel;
@@ -21,8 +24,6 @@ constexpr uint16_t kCdRomCheck = 0x1500;
 constexpr int kFloppies = 2;
 constexpr int kFirstProbed = 2;  // C
 constexpr int kLastProbed = 7;   // H
-constexpr int kBlack = 0;
-constexpr int kRed = 4;
 constexpr int kFrameColour = 10;
 constexpr int kIconLeft = 15;
 constexpr int kIconTop = 35;

@@ -9,11 +9,12 @@
 #include "platform/machine.h"
 #include "screen/file_names.h"
 #include "views/commands.h"
+#include "views/keys.h"
 
 namespace veltrane::controls {
 
 namespace {
-constexpr uint16_t kAltD = 0x2000;
+using key::kAltD;
 constexpr int kButtonX1 = 260;
 constexpr int kButtonX2 = 325;
 constexpr int kButtonHeight = 22;

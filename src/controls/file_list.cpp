@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/machine.h"
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/file_names.h"
 #include "screen/graphics_kernel.h"
@@ -16,6 +17,7 @@
 namespace veltrane::controls {
 
 namespace {
+using colour::kBlue;
 using key::kDown;
 using key::kEnter;
 using key::kUp;
@@ -26,7 +28,6 @@ namespace dos_error = platform::dos_error;
 constexpr uint8_t kFileAttrs = dos_attr::kReadOnly | dos_attr::kHidden | dos_attr::kArchive;
 constexpr uint8_t kDirAttrs = dos_attr::kDirectory | dos_attr::kHidden | dos_attr::kReadOnly;
 
-constexpr int kBlue = 1;
 constexpr int kInfoFill = 9;
 constexpr uint8_t kCellAttr = 127;
 constexpr uint8_t kMaskAttr = 157;

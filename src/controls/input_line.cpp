@@ -5,6 +5,7 @@
 #include "controls/list_viewer.h"
 #include "controls/message_box.h"
 #include "platform/gb2312_codec.h"
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "screen/strings.h"
@@ -16,6 +17,7 @@
 namespace veltrane::controls {
 
 namespace {
+using colour::kBlack;
 using key::kBackspace;
 using key::kDel;
 using key::kDown;
@@ -27,7 +29,6 @@ namespace kernel = screen::kernel;
 
 constexpr uint8_t kGreyMark = 0xE0;
 constexpr uint8_t kFirstPrintable = 32;
-constexpr int kBlack = 0;
 constexpr char kDownArrow = 0x19;   // ROM font
 constexpr char kUpTriangle = 0x1E;  // kernel 8 x 8 font
 constexpr char kDownTriangle = 0x1F;

@@ -1,5 +1,6 @@
 #include "controls/label.h"
 
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/strings.h"
 #include "screen/text_output.h"
@@ -8,7 +9,7 @@
 namespace veltrane::controls {
 
 namespace {
-constexpr int kGrey = 7;
+using colour::kGrey;
 }
 
 Label::Label(uint8_t style_, int x, int y, const std::string& text_, uint8_t colour_)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/machine.h"
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "screen/text_output.h"
@@ -15,14 +16,14 @@
 namespace veltrane::controls {
 
 namespace {
+using colour::kBlack;
 using key::kEnter;
 using key::kEsc;
 namespace kernel = screen::kernel;
 
 constexpr int kBarThickness = 15;
 constexpr int kBoxFill = 9;  // light blue behind a list box's lines
-constexpr int kBlack = 0;
-constexpr int kGap = 20;  // between a moved drop-down and its input line
+constexpr int kGap = 20;     // between a moved drop-down and its input line
 
 int Round(long double v) { return static_cast<int>(std::lround(v)); }
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "screen/colours.h"
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "views/commands.h"
@@ -12,6 +13,7 @@
 namespace veltrane::controls {
 
 namespace {
+using colour::kBlack;
 using key::kCtrlEnd;
 using key::kCtrlHome;
 using key::kCtrlPgDn;
@@ -26,7 +28,6 @@ using key::kRight;
 using key::kUp;
 namespace kernel = screen::kernel;
 
-constexpr int kBlack = 0;
 constexpr int kTrackColour = 3;  // cyan
 
 // Grow modes: a vertical bar keeps to its owner's right edge and grows in

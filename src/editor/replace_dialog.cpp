@@ -9,14 +9,15 @@
 #include "editor/find_dialog.h"
 #include "platform/gb2312_codec.h"
 #include "views/commands.h"
+#include "views/keys.h"
 
 namespace veltrane::editor {
 
 using platform::Gb;
 
 namespace {
+using key::kAltA;
 constexpr uint8_t kLabelColour = 0x70;  // black on the dialog grey
-constexpr uint16_t kAltA = 0x1E00;
 }  // namespace
 
 views::Window* MakeReplaceDialog(SearchSettings& s) {

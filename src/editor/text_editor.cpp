@@ -7,20 +7,21 @@
 #include "editor/line_edit.h"
 #include "platform/gb2312_codec.h"
 #include "views/commands.h"
+#include "views/keys.h"
 
 namespace veltrane::editor {
 
 SearchHook ReplaceHook = nullptr;
 
 namespace {
+using key::kBackspace;
+using key::kCtrlC;
+using key::kCtrlV;
+using key::kCtrlY;
+using key::kDel;
+using key::kEnter;
 using platform::Gb;
 
-constexpr uint16_t kEnter = 0x1C0D;
-constexpr uint16_t kDel = 0x5300;
-constexpr uint16_t kBackspace = 0x0E08;
-constexpr uint16_t kCtrlC = 0x2E03;
-constexpr uint16_t kCtrlV = 0x2F16;
-constexpr uint16_t kCtrlY = 0x1519;
 constexpr uint8_t kFirstPrintable = 32;
 constexpr uint8_t kGreyMark = 0xE0;
 

@@ -6,13 +6,14 @@
 
 #include "editor/text_viewer.h"
 #include "views/commands.h"
+#include "views/keys.h"
 
 namespace veltrane::editor {
 
 namespace {
-constexpr uint16_t kCtrlK = 0x250B;
-constexpr uint16_t kCtrlB = 0x3002;
-constexpr uint16_t kCtrlH = 0x2308;
+using key::kCtrlB;
+using key::kCtrlH;
+using key::kCtrlK;
 
 int Nearest(long double v) { return static_cast<int>(std::lround(v)); }
 }  // namespace

@@ -31,6 +31,17 @@ constexpr uint16_t kAltC = 0x2E00;
 constexpr uint16_t kAltN = 0x3100;
 constexpr uint16_t kAltO = 0x1800;
 constexpr uint16_t kAltX = 0x2D00;
+constexpr uint16_t kAltA = 0x1E00;
+constexpr uint16_t kAltD = 0x2000;
+constexpr uint16_t kAltF3 = 0x6A00;
+constexpr uint16_t kCtrlF4 = 0x6100;
+constexpr uint16_t kCtrlF5 = 0x6200;
+constexpr uint16_t kCtrlB = 0x3002;
+constexpr uint16_t kCtrlC = 0x2E03;
+constexpr uint16_t kCtrlH = 0x2308;
+constexpr uint16_t kCtrlK = 0x250B;
+constexpr uint16_t kCtrlV = 0x2F16;
+constexpr uint16_t kCtrlY = 0x1519;
 constexpr uint16_t kAltY = 0x1500;
 
 }  // namespace veltrane::key

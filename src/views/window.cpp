@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/machine.h"
+#include "screen/colours.h"
 #include "screen/graphics_kernel.h"
 #include "screen/text_output.h"
 #include "screen/xms.h"
@@ -14,6 +15,14 @@
 namespace veltrane::views {
 
 namespace {
+using colour::kBlack;
+using colour::kBlue;
+using colour::kDarkGrey;
+using colour::kGrey;
+using colour::kWhite;
+using key::kAltF3;
+using key::kCtrlF4;
+using key::kCtrlF5;
 using key::kDown;
 using key::kEnter;
 using key::kEsc;
@@ -25,14 +34,6 @@ using key::kUp;
 namespace kernel = screen::kernel;
 
 constexpr size_t kMaxTitle = 80;
-constexpr uint16_t kCtrlF4 = 0x6100;
-constexpr uint16_t kCtrlF5 = 0x6200;
-constexpr uint16_t kAltF3 = 0x6A00;
-constexpr int kBlue = 1;
-constexpr int kGrey = 7;
-constexpr int kDarkGrey = 8;
-constexpr int kWhite = 15;
-constexpr int kBlack = 0;
 
 // Floor to a multiple of 8 (text cells lie on byte columns).
 int Align8(int x) { return x >= 0 ? x / 8 * 8 : -((-x + 7) / 8 * 8); }

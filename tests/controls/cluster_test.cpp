@@ -21,6 +21,7 @@ namespace veltrane::controls {
 namespace {
 
 using platform::Gb;
+using testing::EndCase;
 using testing::Key;
 using testing::Mouse;
 
@@ -423,13 +424,6 @@ class ClusterDialogTest : public ClusterTest {
   CheckBoxes* boxes_ = nullptr;
   RadioButtons* radios_ = nullptr;
   uint8_t choice_ = 1;
-};
-
-struct EndCase {
-  const char* what;
-  uint16_t endKey;
-  uint16_t ends;
-  bool saves;
 };
 
 class ClusterDialogEnd : public ClusterDialogTest, public ::testing::WithParamInterface<EndCase> {};

@@ -19,6 +19,7 @@ namespace veltrane::controls {
 namespace {
 
 using platform::Gb;
+using testing::EndCase;
 using testing::Key;
 using testing::Mouse;
 
@@ -287,13 +288,6 @@ TEST_F(ColourDialogTest, SampleShowsTheChosenForegroundOnTheChosenBackground) {
   EXPECT_EQ(d->work[1], 0x24);
   EXPECT_EQ(normal_, 0x1E) << "the caller's byte waits for OK";
 }
-
-struct EndCase {
-  const char* what;
-  uint16_t endKey;
-  uint16_t ends;
-  bool saves;
-};
 
 class ColourDialogEnd : public ColourDialogTest, public ::testing::WithParamInterface<EndCase> {};
 

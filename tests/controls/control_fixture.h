@@ -30,6 +30,15 @@ using test_support::Mouse;
 using test_support::Step;
 using ScriptHost = test_support::StepHost;
 
+// How a dialog run in a test ends: the key pressed, the command the modal
+// loop ends with, and whether the controls store their values.
+struct EndCase {
+  const char* what;
+  uint16_t endKey;
+  uint16_t ends;
+  bool saves;
+};
+
 class ControlFixture : public ::testing::Test {
  protected:
   static platform::MachineConfig Config() {

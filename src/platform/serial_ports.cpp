@@ -102,7 +102,13 @@ bool SerialPorts::WaitForInput(int ms) {
     if (t->WaitHandle() >= 0) fds.push_back({t->WaitHandle(), POLLIN, 0});
   }
   if (fds.empty()) return false;
-  return ::poll(fds.data(), fds.size(), ms) > 0;
+  if (::poll(fds.data(), fds.size(), ms) <= 0) return false;
+  for (const pollfd& p : fds)
+    if (p.revents & POLLIN) return true;
+  // Only a hang-up (the far end of a pseudo-terminal closed): nothing will
+  // come, and a wait that returns at once would spin.
+  ::poll(nullptr, 0, ms);
+  return false;
 }
 
 }  // namespace veltrane::platform

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <iterator>
 
@@ -135,14 +134,14 @@ bool TtySerialLine::Open(std::string& error) {
 
 void TtySerialLine::Close() {
   if (fd_ < 0) return;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseWaitMs);
-  while (Flush()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
+  // What is still buffered goes out as long as the line takes it; a peer
+  // that has stopped reading holds the close up only briefly.
+  for (int stalls = 0; Flush() && stalls < kCloseStalls;) {
+    const size_t left = out_.size();
     pollfd p{fd_, POLLOUT, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0 || (p.revents & (POLLERR | POLLHUP)))
-      break;
+    if (::poll(&p, 1, kCloseWaitMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) break;
+    if (!Flush()) break;
+    stalls = out_.size() == left ? stalls + 1 : 0;
   }
   ioctl(fd_, TIOCNXCL);
   ::close(fd_);  // the lock goes with the descriptor

@@ -19,8 +19,9 @@ class TtySerialLine final : public SerialTransport {
   // Bytes buffered on our side in each direction: a read or write call
   // moves up to this many, so a fast line costs few system calls.
   static constexpr size_t kChunk = 4096;
-  // How long Close waits for a peer that does not read.
-  static constexpr int kCloseWaitMs = 2000;
+  // How long Close waits for a peer that has stopped reading.
+  static constexpr int kCloseWaitMs = 500;
+  static constexpr int kCloseStalls = 100;  // writable, yet nothing taken
 
   explicit TtySerialLine(std::string device) : device_(std::move(device)) {}
   ~TtySerialLine() override;

@@ -177,6 +177,29 @@ TEST(SerialSend, HostLineTakesTheConfiguredFormat) {
   EXPECT_EQ(f.parity, platform::Parity::kNone);
 }
 
+TEST(SerialSend, EscWhileTheTransmitterIsStalledEndsTheSend) {
+  SerialSession s;
+  s.dir.Write("BIG.BIN", std::string(1 << 20, 'z'));
+  // The board reads nothing: the line fills and the transmitter stalls.
+  PtyBoard board;
+  s.Run(kOpenSend + "type \"BIG.BIN\\n\"\nwait 100\nkey Esc\nwait 10\nscreenshot e.png\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  // The window is gone: its blue title bar no longer covers the desktop.
+  const auto shot = platform::host::ReadPng((s.dir / "e.png").string());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot->Pixel(320, 193), 0xAAAAAAu);
+  // The line holds what the pseudo-terminal's buffer took, far less than
+  // the file, after a complete header.
+  board.Listen();
+  const Bytes got = board.Finish();
+  EXPECT_LT(got.size(), 1u << 19);
+  ASSERT_GT(got.size(), 23u);
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 2), (Bytes{0x1F, 0xE0}));
+  EXPECT_EQ(Bytes(got.begin() + 12, got.begin() + 23),
+            (Bytes{0x1F, 0x07, 'B', 'I', 'G', '.', 'B', 'I', 'N', 'z', 'z'}));
+}
+
 TEST(SerialReceive, TwoFilesInOneWindowLandWithSizesAndTimeStamps) {
   SerialSession s;
   const std::string first = "ORG $8000\r\nLDAA #1\r\n";

@@ -259,24 +259,34 @@ void TextViewer::DrawRow(int row) {
 // Cursor, scrolling and marks.
 
 bool TextViewer::ScrollTo(bool extend, bool check, int c, int d) {
-  const int oldStart = windowStart;
-  d = MoveWindowFor(d, rows);
   if (check) {
-    const bool refused = (c == leftCol && d == topLine) || c < 0 || d < 0 ||
+    // The range is judged on text lines, before the working window moves:
+    // a refused scroll leaves the window, the view and the cursor exactly
+    // as they were.
+    const int text = totalLines;
+    const int top = windowStart + d, oldTop = windowStart + topLine;
+    const bool refused = (c == leftCol && d == topLine) || c < 0 || top < 0 ||
                          c > kMaxLineBytes - cols ||
-                         (lineCount >= rows && d > lineCount - rows && d > topLine) ||
-                         (lineCount < rows && d != 0 && d > topLine);
-    if (refused) {
-      // The window may have moved (and its refill dropped the block).
-      if (windowStart != oldStart) DrawAllRows();
-      return false;
-    }
-    ExtendSelection(extend, c + curCol, d + curRow);
+                         (text >= rows && top > text - rows && top > oldTop) ||
+                         (text < rows && top != 0 && top > oldTop);
+    if (refused) return false;
   }
+  d = MoveWindowFor(d, rows);
+  if (check) ExtendSelection(extend, c + curCol, d + curRow);
   leftCol = c;
   topLine = d;
   DrawAllRows();
   return true;
+}
+
+void TextViewer::GoToLine(int n) {
+  const int text = std::max(totalLines, 1);
+  const int line = std::clamp(n, 1, text);
+  // The line comes to the top row unless that would scroll past the last
+  // page; then the last page shows and the cursor goes down to the line.
+  const int top = std::clamp(line - 1, 0, std::max(text - rows, 0));
+  curRow = std::clamp(line - top, 1, std::max(rows, 1));
+  ScrollTo(false, false, leftCol, top - windowStart);
 }
 
 bool TextViewer::SetCursor(bool extend, int col, int row) {

@@ -109,9 +109,7 @@ bool TextViewer::NavigationCommand(views::Event& e) {
       return true;
     case cmd::kGoToLineNumber: {
       if (e.infoPtr == nullptr) return true;
-      const int n = *static_cast<const int16_t*>(e.infoPtr);
-      ScrollTo(false, true, leftCol, n - windowStart - 1);
-      SetCursor(false, curCol, 1);
+      GoToLine(*static_cast<const int16_t*>(e.infoPtr));
       return true;
     }
     default:

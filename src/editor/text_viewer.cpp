@@ -181,7 +181,7 @@ void TextViewer::ColourRow(int row) {
   if (entry == nullptr) return;
   uint8_t* attributes = entry + kSlotBytes;
   std::memset(attributes, normalColour, kMaxLineBytes);
-  const int line = topLine + row;
+  const int line = windowStart + topLine + row;
   const int sc = blockStart.col, sl = blockStart.line;
   const int ec = blockEnd.col, el = blockEnd.line;
   if (line < sl || line > el) return;
@@ -317,9 +317,8 @@ bool TextViewer::SetCursor(bool extend, int col, int row) {
 bool TextViewer::ExtendSelection(bool force, int col, int line) {
   const uint8_t flags = platform::Machine::Current().keyboard.ShiftFlags();
   if (!force && (flags & platform::shift::kAnyShift) == 0) return false;
-  line = std::min(line, lineCount);
-  const TextPos p{leftCol + curCol, std::min(topLine + curRow, lineCount)};
-  const TextPos to{col, line};
+  const TextPos p{leftCol + curCol, TextLineOf(std::min(topLine + curRow, lineCount))};
+  const TextPos to{col, TextLineOf(std::min(line, lineCount))};
   if (p == blockStart) {
     blockStart = to;
   } else if (p == blockEnd) {
@@ -335,13 +334,13 @@ bool TextViewer::ExtendSelection(bool force, int col, int line) {
 }
 
 void TextViewer::MarkBlockBegin() {
-  blockStart = TextPos{leftCol + curCol, topLine + curRow};
+  blockStart = TextPos{CursorColumn(), TextLineOf(CursorLine())};
   DrawAllRows();
   blockArmed = 0;
 }
 
 void TextViewer::MarkBlockEnd() {
-  blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+  blockEnd = TextPos{CursorColumn(), TextLineOf(CursorLine())};
   DrawAllRows();
   blockArmed = 0;
 }
@@ -358,9 +357,12 @@ void TextViewer::HideBlock() {
 bool TextViewer::DeleteBlock() {
   if (BlockEmpty()) return true;
   if (!DeleteBlockText()) return false;
+  // In text lines: the deletion may have refilled the working window.
   const int sc = blockStart.col, sl = blockStart.line;
-  if (topLine >= sl || topLine + rows < sl) topLine = std::max(sl - std::max(rows / 2, 1), 0);
-  curRow = sl - topLine;
+  int top = windowStart + topLine;
+  if (top >= sl || top + rows < sl) top = std::max(sl - std::max(rows / 2, 1), 0);
+  topLine = top - windowStart;
+  curRow = sl - top;
   curCol = sc - leftCol;
   if (curCol <= 0) {
     leftCol = 0;

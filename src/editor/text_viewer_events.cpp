@@ -144,7 +144,7 @@ bool TextViewer::MouseEvent(views::Event& e) {
   if (e.what == views::evt::kMouseDown) {
     if (e.buttons != 1) return false;
     if (SetCursor(false, (e.where.x - bounds.x1) / 8 + 1, (e.where.y - bounds.y1) / 16 + 1)) {
-      blockStart = blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+      blockStart = blockEnd = TextPos{CursorColumn(), TextLineOf(CursorLine())};
       ScrollTo(false, false, leftCol, topLine);
     }
     return true;

@@ -99,8 +99,13 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       DosShell(app);
       return true;
     case cmd::kAssemble:
-      if (auto* w = CurrentEditWindow(desktop))
-        RunCommand(AssembleCommand(screen::ProgramDir(), w->SaveName()));
+      if (auto* w = CurrentEditWindow(desktop)) {
+        const std::string dir = screen::ProgramDir();
+        if (AssemblerPresent(dir))
+          RunCommand(AssembleCommand(dir, w->SaveName()));
+        else
+          ShowBox(app, "Assemble", AssemblerMissingText(dir), controls::mb::kOkButton, e);
+      }
       return true;
     case cmd::kSave:
       if (auto* w = CurrentEditWindow(desktop)) w->SaveFile();

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/machine.h"
+#include "screen/file_names.h"
 #include "screen/graphics_kernel.h"
 #include "views/event_readers.h"
 #include "views/mouse.h"
@@ -34,6 +35,16 @@ std::vector<std::string> AssembleCommand(const std::string& programDir,
   if (platform::Machine::Current().dos.Truename(fileName, full) != platform::dos_error::kOk)
     full = fileName;
   return {programDir + "AS11", full, "-no", ">VELT$$$$.ERR"};
+}
+
+bool AssemblerPresent(const std::string& programDir) {
+  return screen::FileExists(programDir + "AS11");
+}
+
+std::string AssemblerMissingText(const std::string& programDir) {
+  std::string text = "AS11 not found in ";
+  text.append(programDir).append("\rNothing was assembled; VELT$$$$.ERR is unchanged.");
+  return text;
 }
 
 void RunCommand(const std::string& command) {

@@ -18,6 +18,11 @@ class App;
 // the file; when it cannot be expanded it is given as it is.
 std::vector<std::string> AssembleCommand(const std::string& programDir,
                                          const std::string& fileName);
+// Whether the program directory holds the assembler; without it the call
+// would only empty the error file of the last run.
+bool AssemblerPresent(const std::string& programDir);
+// What the user is told when it does not.
+std::string AssemblerMissingText(const std::string& programDir);
 
 // "COMSPEC /C command": the command is cut to 79 bytes and split into words
 // by the interpreter layer. Graphics, the mouse and the event drivers stay

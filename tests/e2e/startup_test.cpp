@@ -114,5 +114,24 @@ TEST(Startup, BadScriptLineIsReportedWithItsLineNumber) {
   EXPECT_NE(r.err.find("s.vsc:2"), std::string::npos) << r.err;
 }
 
+TEST(Startup, AScriptThatIsADirectoryExitsWithTwoAndSaysWhy) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "scripts");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "scripts"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("scripts: cannot read the script: it is a directory"), std::string::npos)
+      << r.err;
+}
+
+TEST(Startup, ControlBytesOfABadScriptLineAreShownEscaped) {
+  ScratchDir dir;
+  dir.Write("s.vsc", std::string("key Alt+X\nfrob\x1b[2J\0x\n", 22));
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("unknown command 'frob\\x1b[2J\\x00x'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace veltrane::e2e

@@ -5,7 +5,12 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth)
-if [ "${1:-}" = "--test" ]; then packages+=(ghostscript); fi
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=(ghostscript) ;;
+    --fuzz) packages+=(clang libfuzzer-14-dev libclang-rt-14-dev) ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,8 @@
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
+#include "comm/receive_window.h"
+#include "comm/send_window.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -140,6 +142,15 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       return true;
     case cmd::kEditorColours:
       editor::RunEditorColourDialog(app, e);
+      return true;
+    case cmd::kSendFile: {
+      std::string name;
+      if (AskFileName(app, name, "Send File", "*.*") && FileExists(name))
+        app.ExecView(views::Window::Create<comm::SendWindow>(name), e);
+      return true;
+    }
+    case cmd::kReceiveFile:
+      app.ExecView(views::Window::Create<comm::ReceiveWindow>(), e);
       return true;
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);

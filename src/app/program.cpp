@@ -49,6 +49,7 @@ int RunProgram(int argc, char** argv) {
   cfg.dos.startDir = std::filesystem::current_path(ec).string();
   cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
   cfg.dos.drives = o.drives;
+  for (int i = 0; i < 4; ++i) cfg.comDevices[i] = o.com[i];
 
   try {
     platform::Machine machine(cfg);

@@ -45,6 +45,9 @@ Machine::Machine(const MachineConfig& config)
       mouse(config.mouse, Video::kWidth - 1, Video::kHeight - 1, [this] { Poll(); }),
       dos(config.dos, vectors, *clock_) {
   ports.Map(0x3C4, 0x3C5, sequencer_.get());
+  ports.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
+  for (int com = 1; com <= SerialPorts::kPorts; ++com)
+    if (!config.comDevices[com - 1].empty()) serial.SetDevice(com, config.comDevices[com - 1]);
   if (config.mouse) vectors.Set(kMouseVector, [](Registers&) {});
   current = this;
 }
@@ -59,7 +62,7 @@ Machine& Machine::Current() {
 bool Machine::HasCurrent() { return current != nullptr; }
 
 void Machine::Poll() {
-  if (!host_ || polling_) return;
+  if (polling_) return;
   // A host that reads devices itself must not recurse; a host that throws
   // (a script ending the run) must not leave the machine stuck.
   struct Guard {
@@ -67,6 +70,11 @@ void Machine::Poll() {
     ~Guard() { flag = false; }
   } guard{polling_};
   polling_ = true;
+  serial.Service();
+  if (!host_) return;
+  // Bytes on the move keep the host from sleeping, so a transfer runs at
+  // the speed of the line.
+  if (serial.Busy()) quietPolls_ = 0;
   ++quietPolls_;
   host_->Poll(*this, quietPolls_);
 }

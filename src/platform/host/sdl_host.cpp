@@ -92,7 +92,13 @@ void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
   uint32_t now = SDL_GetTicks();
   SDL_Event event;
   if (quietPolls > kIdlePolls && backlog_.empty()) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitBudget(now)))) backlog_.push_back(event);
+    const int budget = static_cast<int>(WaitBudget(now));
+    // An open serial line must wake the wait too. SDL cannot wait on it, so
+    // the wait is on the line and window events are taken after it.
+    const bool got = machine.serial.AnyOpen()
+                         ? (machine.serial.WaitForInput(budget), SDL_PollEvent(&event) != 0)
+                         : SDL_WaitEventTimeout(&event, budget) != 0;
+    if (got) backlog_.push_back(event);
     now = SDL_GetTicks();
     lastPumpMs_ = now - 1;
   }

@@ -106,6 +106,25 @@ TEST_F(QuweiTest, NumbersPastTheLastRowAreNeverDelivered) {
   EXPECT_THAT(Press(v, Char('9')), Delivers(0xF7FE));
 }
 
+TEST_F(QuweiTest, NumbersOutsideTheCharacterSetShowAsEmptyCells) {
+  // How many pixels of cell i's character area are not the grey face.
+  auto inked = [&](int i) {
+    int n = 0;
+    for (int y = v.candBox.y1; y <= v.candBox.y2; ++y)
+      for (int x = v.CellX(i) + 8; x <= v.CellX(i) + 23; ++x) n += At(x, y) != 7;
+    return n;
+  };
+  v.Draw();
+  Type("676");
+  for (int i = 0; i < 9; ++i) EXPECT_GT(inked(i), 10) << i;  // 6760 .. 6768
+  EXPECT_EQ(inked(9), 0);                                    // 6769
+  Type("\b\b\b999");
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(inked(i), 0) << i;
+  Type("\b\b\b");
+  EXPECT_EQ(inked(0), 0);
+  EXPECT_GT(inked(1), 10);
+}
+
 TEST_F(QuweiTest, PageKeysAndArrowsAreNotQuweis) {
   Type("160");
   views::Event e = MouseDown(v.nextBox.x1 + 2, 465);

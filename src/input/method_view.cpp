@@ -1,5 +1,7 @@
 #include "input/method_view.h"
 
+#include <algorithm>
+
 #include "platform/gb2312_codec.h"
 #include "screen/drawing.h"
 #include "screen/strings.h"
@@ -78,6 +80,14 @@ void MethodView::MoveTo(int x, int y) {
   nextBox = next(prevBox, 5, 8);
   hintBox = Box(nextBox.x2 + 6, top, bounds.x2 - 5, bottom);
   if (kind == kind::kEnglish) hintBox.x1 = codeBox.x1;
+}
+
+int16_t MethodView::CodeWidthFitting(const views::Rect& r, size_t titleBytes, int16_t wanted) {
+  // Everything but the title and the code box: the gaps, the width,
+  // candidate, count and arrow boxes, and the hint box's right margin.
+  constexpr int kFixed = 5 + 32 + 5 + 6 + 6 + kCandidateWidth + 6 + 32 + 6 + 8 + 5 + 8 + 6 + 5;
+  const int room = (r.x2 - r.x1 - kFixed - 8 * static_cast<int>(titleBytes)) / 8;
+  return static_cast<int16_t>(std::max(1, std::min<int>(wanted, room)));
 }
 
 void MethodView::Draw() {

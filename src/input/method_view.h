@@ -58,6 +58,10 @@ class MethodView : public views::View {
   virtual std::string CandidateText(int n);
   virtual uint16_t CandidateCode(int n);
 
+  // `wanted` cut to the widest code box with which every box still lies on
+  // a bar with bounds r and a title of `titleBytes` (at least 1).
+  static int16_t CodeWidthFitting(const views::Rect& r, size_t titleBytes, int16_t wanted);
+
   // The candidate handling every method runs first: clicks on the cells
   // and the page arrows, Space, Alt+digits, "-" and "=".
   void SelectCandidate(views::Event& e);

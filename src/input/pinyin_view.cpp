@@ -79,7 +79,8 @@ DictView::DictView(const views::Rect& r, uint8_t kind, const std::string& fileNa
     : DictView(r, kind, OpenDictionary(fileName)) {}
 
 DictView::DictView(const views::Rect& r, uint8_t kind, const Opened& opened)
-    : PinyinView(r, kind, opened.parsed.title, opened.parsed.codeWidth),
+    : PinyinView(r, kind, opened.parsed.title,
+                 CodeWidthFitting(r, opened.parsed.title.size(), opened.parsed.codeWidth)),
       dictFile(opened.handle),
       headerRead(opened.headerRead),
       dataPos(opened.ok ? kDictHeaderSize : 0),

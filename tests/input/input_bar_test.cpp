@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "input/input_fixture.h"
@@ -299,20 +300,20 @@ TEST_F(InputBarHeapTest, TheBackgroundIsSavedInTheHeapAndPutBack) {
   EXPECT_EQ(Snapshot(), under);
 }
 
-// A program directory with the font but no dictionaries.
+// A program directory with the font but no dictionaries, removed again
+// after each test.
 class NoDictionaryTest : public InputFixture {
  protected:
   static std::string Home() {
-    static const fs::path home = [] {
-      fs::path p = fs::temp_directory_path() / ("veltrane-nodict-" + std::to_string(::getpid()));
-      fs::create_directories(p);
-      if (!fs::exists(p / "hzk16"))
-        fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "hzk16", p / "hzk16");
-      return p;
-    }();
-    return home.string();
+    const fs::path p =
+        fs::temp_directory_path() / ("veltrane-nodict-" + std::to_string(::getpid()));
+    fs::create_directories(p);
+    if (!fs::exists(p / "hzk16"))
+      fs::create_symlink(fs::path(VELTRANE_BUILD_DIR) / "hzk16", p / "hzk16");
+    return p.string();
   }
   NoDictionaryTest() : InputFixture(InputConfig(Home())) {}
+  ~NoDictionaryTest() override { fs::remove_all(Home()); }
 };
 
 TEST_F(NoDictionaryTest, AMissingDictionaryShowsAnEmptyTitleAndLetsEveryKeyThrough) {
@@ -332,6 +333,26 @@ TEST_F(NoDictionaryTest, AMissingDictionaryShowsAnEmptyTitleAndLetsEveryKeyThrou
     EXPECT_EQ(k.keyCode, code);
   }
   EXPECT_TRUE(m.code.empty());
+}
+
+TEST_F(NoDictionaryTest, AShortOrOverwideDictionaryStillOpensAndFitsTheBar) {
+  auto write = [](const std::string& name, const std::string& bytes) {
+    std::ofstream(fs::path(Home()) / name, std::ios::binary) << bytes;
+  };
+  write("WIDE.QDX", MakeDictHeader("ABCDEFGHIJ", 20));
+  write("SHORT.QDX", MakeDictHeader("ABCDEFGHIJ", 20).substr(0, 12));
+  DictView wide(kBarBounds, kind::kWubi, "Z:\\WIDE.QDX");
+  EXPECT_TRUE(wide.IsValid());
+  EXPECT_EQ(wide.title, "ABCDEFGHIJ");
+  EXPECT_EQ(wide.maxCode, 15);
+  EXPECT_EQ(wide.hintBox.x1, 581);
+  EXPECT_EQ(wide.headerRead, 51);
+  EXPECT_EQ(wide.dictSize, 51u);
+  DictView cut(kBarBounds, kind::kWubi, "Z:\\SHORT.QDX");
+  EXPECT_TRUE(cut.IsValid());
+  EXPECT_EQ(cut.title, "");
+  EXPECT_EQ(cut.maxCode, 8);
+  EXPECT_EQ(cut.headerRead, 12);
 }
 
 }  // namespace

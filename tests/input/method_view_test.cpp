@@ -69,6 +69,20 @@ TEST_F(MethodViewTest, EnglishHintStartsWhereItsCodeBoxWouldAndQuweiCodeIsFourWi
   EXPECT_EQ(quwei.hintBox.x1, 445);
 }
 
+TEST_F(MethodViewTest, CodeBoxesAreCutToWhatTheBarHasRoomFor) {
+  struct {
+    size_t titleBytes;
+    int16_t wanted, fitted;
+  } const cases[] = {{8, 8, 8},    {4, 4, 4},    {4, 21, 21}, {4, 22, 21},
+                     {10, 20, 15}, {10, 15, 15}, {0, 0, 1},   {8, 18, 17}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MethodView::CodeWidthFitting(kBarBounds, c.titleBytes, c.wanted), c.fitted)
+        << c.titleBytes << " " << c.wanted;
+    const MethodView v(kBarBounds, kind::kWubi, std::string(c.titleBytes, 'T'), c.fitted);
+    EXPECT_LE(v.hintBox.x1, v.hintBox.x2) << c.titleBytes << " " << c.wanted;
+  }
+}
+
 struct NumberCase {
   int n;
   uint16_t code;

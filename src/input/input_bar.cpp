@@ -10,6 +10,7 @@
 #include "screen/file_names.h"
 #include "screen/xms.h"
 #include "views/commands.h"
+#include "views/menu_box.h"
 #include "views/mouse.h"
 #include "views/status_line.h"
 
@@ -206,8 +207,9 @@ void InputBar::HandleHotKey(views::Event& e) {
 }
 
 void InputBar::HandleEvent(views::Event& e) {
-  // A message on the status line covers the bar: it is deaf meanwhile.
-  if (views::StatusShowing) return;
+  // While a menu box is open, or a message on the status line covers the
+  // bar, it is deaf.
+  if (views::MenuBoxesOpen > 0 || views::StatusShowing) return;
   Toggle(e);
   if (!shown) return;
   method->HandleEvent(e);

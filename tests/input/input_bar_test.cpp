@@ -13,6 +13,7 @@
 #include "input/pinyin_view.h"
 #include "platform/bios_keyboard.h"
 #include "platform/gb2312_codec.h"
+#include "views/menu_box.h"
 #include "views/status_line.h"
 
 namespace veltrane::input {
@@ -143,10 +144,14 @@ TEST_F(InputBarTest, WithTheBarHiddenItsKeysReachTheFocusedView) {
   EXPECT_EQ(Snapshot(), under);
 }
 
-TEST_F(InputBarTest, AMessageOnTheStatusLineMakesTheBarDeaf) {
+TEST_F(InputBarTest, AnOpenMenuBoxOrAMessageOnTheStatusLineMakesTheBarDeaf) {
   views::StatusShowing = 1;
   EXPECT_EQ(HandKey(kAltF2).keyCode, kAltF2);
   views::StatusShowing = 0;
+  views::MenuBoxesOpen = 1;
+  EXPECT_EQ(HandKey(kAltF2).keyCode, kAltF2);
+  EXPECT_EQ(bar->Method().kind, kind::kEnglish);
+  views::MenuBoxesOpen = 0;
   EXPECT_THAT(HandKey(kAltF2), Swallowed());
   EXPECT_EQ(bar->Method().kind, kind::kFullPinyin);
 }

@@ -86,16 +86,22 @@ constexpr CodedSyllable kCodedTable[kSyllables + 1] = {
 };
 // clang-format on
 
+constexpr std::array<SyllableEntry, kSyllables + 1> Converted() {
+  std::array<SyllableEntry, kSyllables + 1> table{};
+  for (size_t i = 0; i < table.size(); ++i) {
+    const CodedSyllable& c = kCodedTable[i];
+    table[i] = {c.syllable, static_cast<uint16_t>((c.qqww / 100 - 16) * 94 + c.qqww % 100)};
+  }
+  return table;
+}
+
 }  // namespace
 
-std::array<SyllableEntry, kSyllables + 1> SyllableTable{};
+// Filled at compile time as well, so that a lookup before the start-up
+// step (a view built on its own) still finds the syllables.
+std::array<SyllableEntry, kSyllables + 1> SyllableTable = Converted();
 
-void InitInputTables() {
-  for (size_t i = 0; i < SyllableTable.size(); ++i) {
-    const CodedSyllable& c = kCodedTable[i];
-    SyllableTable[i] = {c.syllable, static_cast<uint16_t>((c.qqww / 100 - 16) * 94 + c.qqww % 100)};
-  }
-}
+void InitInputTables() { SyllableTable = Converted(); }
 
 bool SyllableLookup(MethodView& view, const std::string& s) {
   if (s.empty()) {

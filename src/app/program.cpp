@@ -49,6 +49,7 @@ int RunProgram(int argc, char** argv) {
   cfg.dos.startDir = std::filesystem::current_path(ec).string();
   cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
   cfg.dos.drives = o.drives;
+  cfg.dos.printer = o.lpt1;
 
   try {
     platform::Machine machine(cfg);

@@ -25,6 +25,7 @@ struct DosConfig {
   std::string homeDir;   // host directory of the program, mounted as Z: (empty: startDir)
   std::string programName = "VELTRANE.EXE";
   std::vector<std::pair<char, std::string>> drives;  // further mounts, letter A..Z
+  std::string printer;  // behind "LPT1" and "PRN": a host file, "|command", empty = none
 };
 
 namespace dos_error {

@@ -138,6 +138,11 @@ class Dos {
   // drive is not mounted or the path is malformed.
   std::optional<std::string> HostPath(const std::string& dosPath);
 
+  // Whether two paths name one and the same existing file, however they are
+  // spelt: through another drive mounted on the same host directory, a
+  // relative or a full path, or a host link. A device is never a file.
+  bool SameFile(const std::string& a, const std::string& b);
+
   // Mounts (or remounts) a host directory as a drive, its current directory
   // the root; false when the letter is not A..Z or the directory is missing.
   bool Mount(char letter, const std::string& hostDir);

@@ -240,6 +240,17 @@ uint16_t Dos::Rename(const std::string& oldPath, const std::string& newPath) {
   return dos_error::kOk;
 }
 
+bool Dos::SameFile(const std::string& a, const std::string& b) {
+  if (impl_->DeviceNamed(a) || impl_->DeviceNamed(b)) return false;
+  DosTarget ta, tb;
+  if (impl_->Locate(a, Access::kRead, ta) || impl_->Locate(b, Access::kRead, tb)) return false;
+  if (!ta.entry || !tb.entry) return false;
+  struct stat sa {
+  }, sb{};
+  if (::stat(ta.Host().c_str(), &sa) != 0 || ::stat(tb.Host().c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 uint16_t Dos::GetAttributes(const std::string& path, uint8_t& attr) {
   attr = 0;
   DosTarget t;

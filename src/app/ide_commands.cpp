@@ -15,6 +15,7 @@
 #include "editor/goto_line_dialog.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
+#include "print/print_dialog.h"
 #include "print/printer_setup_dialog.h"
 #include "screen/file_names.h"
 #include "screen/strings.h"
@@ -161,6 +162,11 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     case cmd::kAsciiCode:
       comm::RunAsciiCodeDialog(app, e);
       return true;
+    case cmd::kPrint: {
+      auto* w = CurrentEditWindow(desktop);
+      print::RunPrintDialog(app, w != nullptr ? w->title : std::string(), e);
+      return true;
+    }
     case cmd::kPrinterSetup:
       print::RunPrinterSetupDialog(app, e);
       return true;

@@ -50,6 +50,7 @@ int RunProgram(int argc, char** argv) {
   cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
   cfg.dos.drives = o.drives;
   for (int i = 0; i < 4; ++i) cfg.comDevices[i] = o.com[i];
+  cfg.dos.printer = o.lpt1;
 
   try {
     platform::Machine machine(cfg);

@@ -95,6 +95,20 @@ void Video::PutSpan(int x, int y, const uint8_t* colours, int count, bool exclus
   ++generation_;
 }
 
+void Video::PlanesToColours(const uint8_t* planes, size_t stride, uint8_t colours[8]) {
+  uint64_t lanes = 0;
+  for (int plane = 0; plane < 4; ++plane)
+    lanes |= kBitLanes[planes[plane * stride]] & Lanes(static_cast<uint8_t>(1 << plane));
+  std::memcpy(colours, &lanes, sizeof lanes);
+}
+
+void Video::ColoursToPlanes(const uint8_t colours[8], uint8_t* planes, size_t stride) {
+  uint64_t lanes;
+  std::memcpy(&lanes, colours, sizeof lanes);
+  for (int plane = 0; plane < 4; ++plane)
+    planes[plane * stride] = GatherBits((lanes >> plane) & kEveryLane);
+}
+
 // ---------------------------------------------------------------------------
 // Registers.
 

@@ -63,6 +63,11 @@ class Video {
   void FillSpan(int x1, int x2, int y, uint8_t colour);
   void PutSpan(int x, int y, const uint8_t* colours, int count, bool exclusiveOr);
 
+  // The colour numbers of 8 pixels from their four plane bytes (plane i at
+  // planes[i * stride], bit 7 leftmost), and back.
+  static void PlanesToColours(const uint8_t* planes, size_t stride, uint8_t colours[8]);
+  static void ColoursToPlanes(const uint8_t colours[8], uint8_t* planes, size_t stride);
+
   // The adapter's ports (see OwnsPort); the I/O port space routes them
   // here without a look-up.
   void PortOut(uint16_t port, uint8_t value);

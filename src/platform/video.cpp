@@ -255,15 +255,51 @@ uint8_t Video::ReadPlane(uint32_t offset, int plane) const {
   return GatherBits((Load(offset) >> (plane & 0x03)) & kEveryLane);
 }
 
-void Video::WriteColourRows(uint32_t offset, const uint8_t* bits, int count, uint8_t fore,
-                            uint8_t back) {
-  if (offset >= kPlaneBytes) return;
-  count = std::min<int>(count, static_cast<int>((kPlaneBytes - offset - 1) / kBytesPerRow) + 1);
-  const uint64_t b = Lanes(back & 0x0F), change = b ^ Lanes(fore & 0x0F);
-  uint8_t* p = &pixels_[static_cast<size_t>(offset) * 8];
-  for (int r = 0; r < count; ++r, p += kWidth) {
-    const uint64_t lanes = b ^ (change & kBitLanes[bits[r]]);
-    std::memcpy(p, &lanes, sizeof lanes);
+void Video::WriteColourCells(int column, int y, int rows, int count, const uint8_t* bits,
+                             size_t stride, const uint8_t* attributes) {
+  if (column < 0) {
+    bits += static_cast<size_t>(-column) * stride;
+    attributes += -column;
+    count += column;
+    column = 0;
+  }
+  count = std::min(count, kBytesPerRow - column);
+  if (y < 0) {
+    bits += -y;
+    rows += y;
+    y = 0;
+  }
+  rows = std::min(rows, kHeight - y);
+  if (count <= 0 || rows <= 0) return;
+  // Runs of cells with one attribute (most of a line of text has one),
+  // each with its background in every lane and what turns that into the
+  // foreground.
+  struct Run {
+    int end;
+    uint64_t back, change;
+  };
+  std::array<Run, kBytesPerRow> runs;
+  int runCount = 0;
+  for (int i = 0; i < count; ++i) {
+    if (runCount > 0 && attributes[i] == attributes[i - 1]) {
+      runs[runCount - 1].end = i + 1;
+      continue;
+    }
+    const uint64_t back = Lanes(attributes[i] >> 4);
+    runs[runCount++] = Run{i + 1, back, back ^ Lanes(attributes[i] & 0x0F)};
+  }
+  uint8_t* line = &pixels_[static_cast<size_t>(y) * kWidth + static_cast<size_t>(column) * 8];
+  for (int r = 0; r < rows; ++r, line += kWidth) {
+    const uint8_t* b = bits + r;
+    uint8_t* out = line;
+    int i = 0;
+    for (int k = 0; k < runCount; ++k) {
+      const uint64_t back = runs[k].back, change = runs[k].change;
+      for (const int end = runs[k].end; i < end; ++i, b += stride, out += 8) {
+        const uint64_t lanes = back ^ (change & kBitLanes[*b]);
+        std::memcpy(out, &lanes, sizeof lanes);
+      }
+    }
   }
   ++generation_;
 }

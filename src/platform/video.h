@@ -92,11 +92,14 @@ class Video {
   // 0, no rotation, copy, every bit-mask bit set and set/reset disabled.
   // Opaque text relies on this state.
   bool PlainWrites() const { return plainWrites_; }
-  // The 8 pixels at offset become `fore` where `bits` has a 1 and `back`
-  // where it has a 0, in rows of `count` bytes 80 apart: what writing each
-  // byte once to each plane in turn (with PlainWrites) leaves. Only for
-  // offsets inside the planes.
-  void WriteColourRows(uint32_t offset, const uint8_t* bits, int count, uint8_t fore, uint8_t back);
+  // `count` neighbouring cells 8 pixels wide from byte column `column`,
+  // pixel rows y .. y + rows - 1: row r of cell i is the byte
+  // bits[i * stride + r], its 1 bits shown in the low nibble of
+  // attributes[i] and its 0 bits in the high nibble. That is what writing
+  // each byte once to each plane in turn (with PlainWrites) leaves, done
+  // a pixel row at a time. Cells and rows outside the screen are left out.
+  void WriteColourCells(int column, int y, int rows, int count, const uint8_t* bits, size_t stride,
+                        const uint8_t* attributes);
 
   // Graphics or text mode; the host window shows graphics only. Entering
   // graphics mode sets the registers to the mode's defaults, as the video

@@ -1,6 +1,7 @@
 #include "screen/text_output.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/machine.h"
 #include "platform/video.h"
@@ -34,14 +35,15 @@ void DrawDoubleByte(int x, int y, uint8_t lead, uint8_t trail) {
 uint8_t Byte(const std::string& s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
 // The opaque cells of one call. With the adapter in its plain write state
-// each cell goes straight into the framebuffer a glyph row at a time, which
-// leaves exactly the pixels of the plane-by-plane writes; otherwise the
-// plane writes are made. Either way the map mask is left selecting plane
-// 3, as the planes were last written.
+// a run of neighbouring cells goes straight into the framebuffer a pixel
+// row at a time, which leaves exactly the pixels of the plane-by-plane
+// writes; otherwise the plane writes are made. Either way the map mask is
+// left selecting plane 3, as the planes were last written.
 class CellWriter {
  public:
   CellWriter() : machine_(platform::Machine::Current()), plain_(machine_.video.PlainWrites()) {}
   ~CellWriter() {
+    Flush();
     if (!wrote_) return;
     machine_.ports.Out(kSequencerIndex, kMapMaskRegister);
     machine_.ports.Out(kSequencerData, 0x08);
@@ -53,13 +55,16 @@ class CellWriter {
     using platform::Video;
     if (column < 0 || column >= Video::kBytesPerRow) return;
     if (y + kGlyphRows <= 0 || y >= Video::kHeight) return;
-    const int first = std::max(0, -y);
-    const int end = std::min(kGlyphRows, Video::kHeight - y);
     wrote_ = true;
     if (plain_) {
-      machine_.video.WriteColourRows(
-          static_cast<uint32_t>(Video::kBytesPerRow * (y + first) + column), rows + first,
-          end - first, attribute & 0x0F, static_cast<uint8_t>(attribute >> 4));
+      if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
+      if (count_ == 0) {
+        column_ = column;
+        y_ = y;
+      }
+      std::copy(rows, rows + kGlyphRows, &bits_[static_cast<size_t>(count_) * kGlyphRows]);
+      attributes_[static_cast<size_t>(count_)] = attribute;
+      if (++count_ == Video::kBytesPerRow) Flush();
       return;
     }
     for (int plane = 0; plane < 4; ++plane) {
@@ -67,7 +72,7 @@ class CellWriter {
       machine_.ports.Out(kSequencerData, static_cast<uint8_t>(1 << plane));
       const bool fore = attribute & (1 << plane);
       const bool back = attribute & (1 << (plane + 4));
-      for (int r = first; r < end; ++r) {
+      for (int r = 0; r < kGlyphRows; ++r) {
         uint8_t value = 0;
         if (fore && back)
           value = 0xFF;
@@ -75,8 +80,11 @@ class CellWriter {
           value = rows[r];
         else if (back)
           value = static_cast<uint8_t>(~rows[r]);
-        machine_.video.WritePlanes(static_cast<uint32_t>(Video::kBytesPerRow * (y + r) + column),
-                                   value);
+        // Rows past either screen edge fall outside the planes.
+        const int row = y + r;
+        if (row >= 0 && row < Video::kHeight)
+          machine_.video.WritePlanes(static_cast<uint32_t>(Video::kBytesPerRow * row + column),
+                                     value);
       }
     }
   }
@@ -89,9 +97,20 @@ class CellWriter {
   }
 
  private:
+  void Flush() {
+    if (count_ == 0) return;
+    machine_.video.WriteColourCells(column_, y_, kGlyphRows, count_, bits_.data(), kGlyphRows,
+                                    attributes_.data());
+    count_ = 0;
+  }
+
   platform::Machine& machine_;
   const bool plain_;
   bool wrote_ = false;
+  // The run of cells not yet written: columns column_ .. column_ + count_ - 1.
+  int column_ = 0, y_ = 0, count_ = 0;
+  std::array<uint8_t, platform::Video::kBytesPerRow * kGlyphRows> bits_;
+  std::array<uint8_t, platform::Video::kBytesPerRow> attributes_;
 };
 
 }  // namespace

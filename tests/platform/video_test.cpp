@@ -209,28 +209,40 @@ TEST_F(VideoAgainstModel, RegistersReadBackThroughTheirPorts) {
   EXPECT_EQ(video_.PortIn(0x3C0), 0xFF);  // not a register this adapter models
 }
 
-// Opaque text's shortcut: in the plain state, writing a row of colours at
-// once leaves what the four single-plane writes leave.
-TEST_F(VideoAgainstModel, ColourRowsEqualFourPlaneWrites) {
+// Opaque text's shortcut: in the plain state, a run of cells written a
+// pixel row at a time leaves what four single-plane writes of each byte
+// leave. Runs reach past either side of the screen and past its top.
+TEST_F(VideoAgainstModel, ColourCellsEqualFourPlaneWrites) {
+  constexpr int kCells = 8;
   for (int i = 0; i < 300; ++i) {
-    const uint8_t attribute = Random();
-    const uint32_t column = rng_() % 80;
-    std::array<uint8_t, kRows> bits{};
+    const int column = static_cast<int>(rng_() % 88) - 4;
+    const int y = static_cast<int>(rng_() % (kRows + 2)) - 2;
+    const int rows = static_cast<int>(rng_() % kRows) + 1;
+    std::array<uint8_t, kCells * kRows> bits{};
+    std::array<uint8_t, kCells> attributes{};
     for (uint8_t& b : bits) b = Random();
+    for (uint8_t& a : attributes) a = Random();
     ASSERT_TRUE(video_.PlainWrites());
-    video_.WriteColourRows(column, bits.data(), kRows, attribute & 15,
-                           static_cast<uint8_t>(attribute >> 4));
-    for (int p = 0; p < 4; ++p) {
-      model_.Out(0x3C4, 2);
-      model_.Out(0x3C5, static_cast<uint8_t>(1 << p));
-      const bool fore = (attribute >> p) & 1, back = (attribute >> (p + 4)) & 1;
-      for (int r = 0; r < kRows; ++r)
-        model_.Write(column + 80u * r, fore && back ? 0xFF
-                                       : fore       ? bits[r]
-                                       : back       ? static_cast<uint8_t>(~bits[r])
-                                                    : 0);
+    video_.WriteColourCells(column, y, rows, kCells, bits.data(), kRows, attributes.data());
+    for (int c = 0; c < kCells; ++c) {
+      const uint8_t attribute = attributes[c];
+      if (column + c < 0 || column + c >= 80) continue;
+      for (int p = 0; p < 4; ++p) {
+        model_.Out(0x3C4, 2);
+        model_.Out(0x3C5, static_cast<uint8_t>(1 << p));
+        const bool fore = (attribute >> p) & 1, back = (attribute >> (p + 4)) & 1;
+        for (int r = 0; r < rows; ++r) {
+          if (y + r < 0 || y + r >= kRows) continue;
+          const uint8_t b = bits[static_cast<size_t>(c * kRows + r)];
+          model_.Write(static_cast<uint32_t>(80 * (y + r) + column + c),
+                       fore && back ? 0xFF
+                       : fore       ? b
+                       : back       ? static_cast<uint8_t>(~b)
+                                    : 0);
+        }
+      }
     }
-    ASSERT_EQ(Difference(), "") << "attribute " << int{attribute};
+    ASSERT_EQ(Difference(), "") << "cells from column " << column << ", row " << y;
   }
 }
 

@@ -8,27 +8,6 @@ namespace {
 Machine* current = nullptr;
 }
 
-// Port 3C4h selects a sequencer register, 3C5h writes it; only the map mask
-// (index 2) matters to the framebuffer.
-class Machine::VgaSequencer final : public PortDevice {
- public:
-  explicit VgaSequencer(Video& video) : video_(video) {}
-  uint8_t In(uint16_t port) override {
-    if (port == 0x3C4) return index_;
-    return index_ == 2 ? video_.MapMask() : 0;
-  }
-  void Out(uint16_t port, uint8_t value) override {
-    if (port == 0x3C4)
-      index_ = value;
-    else if (index_ == 2)
-      video_.SetMapMask(value);
-  }
-
- private:
-  Video& video_;
-  uint8_t index_ = 0;
-};
-
 static std::unique_ptr<Clock> MakeClock(const MachineConfig& config) {
   if (config.virtualClock) return std::make_unique<VirtualClock>(config.virtualStart);
   return std::make_unique<HostClock>();
@@ -39,12 +18,11 @@ Machine::Machine(const MachineConfig& config)
       heap(config.heapKb * 1024),
       clock_(MakeClock(config)),
       virtualClock_(config.virtualClock ? static_cast<VirtualClock*>(clock_.get()) : nullptr),
-      sequencer_(std::make_unique<VgaSequencer>(video)),
       previous_(current),
       keyboard([this] { Poll(); }),
       mouse(config.mouse, Video::kWidth - 1, Video::kHeight - 1, [this] { Poll(); }),
       dos(config.dos, vectors, *clock_) {
-  ports.Map(0x3C4, 0x3C5, sequencer_.get());
+  ports.AttachVideo(&video);
   ports.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
   for (int com = 1; com <= SerialPorts::kPorts; ++com)
     if (!config.comDevices[com - 1].empty()) serial.SetDevice(com, config.comDevices[com - 1]);

@@ -70,10 +70,8 @@ class Machine {
   ConventionalHeap heap;
 
  private:
-  class VgaSequencer;
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtualClock_ = nullptr;
-  std::unique_ptr<VgaSequencer> sequencer_;
   Host* host_ = nullptr;
   unsigned quietPolls_ = 0;
   bool polling_ = false;

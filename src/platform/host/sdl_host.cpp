@@ -30,6 +30,7 @@ bool Set(const char* name) {
 
 // Modifier bits the host owns in the shift-state byte; Scroll Lock and the
 // Insert toggle are kept by the keyboard itself.
+constexpr uint8_t kHeldBits = shift::kAnyShift | shift::kCtrl | shift::kAlt;
 constexpr uint8_t kHostBits =
     shift::kAnyShift | shift::kCtrl | shift::kAlt | shift::kNumLock | shift::kCapsLock;
 
@@ -96,8 +97,8 @@ void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
   }
   if (shown_ && settling_) settling_ = display_->SettleOnDesktop(now - shownAtMs_ > kSettleMs);
   Drain(machine, now);
-  UpdateShiftState(machine);
   if (keys_.Feed(machine.keyboard)) machine.NoteActivity();
+  UpdateShiftState(machine);
   Repeat(machine, now);
   Present(machine, now);
 }
@@ -146,7 +147,7 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
     case SDL_QUIT:
       // Closing the window asks the program to quit, as Alt+X does; it may
       // still ask about unsaved files.
-      Type(kAltX, machine);
+      Type(kAltX, 0, machine);
       break;
     case SDL_KEYDOWN:
       KeyDown(event, machine);
@@ -157,7 +158,7 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
     case SDL_TEXTINPUT:
       // Text without a key before it: the desktop's input method.
       for (const KeyPress& press : KeysFromText(event.text.text))
-        if (const uint16_t code = BiosCode(press)) Type(code, machine);
+        if (const uint16_t code = BiosCode(press)) Type(code, press.mods.HeldBits(), machine);
       break;
     case SDL_MOUSEMOTION:
       if (MouseAt(event.motion.x, event.motion.y, machine)) AwaitMouseRead(machine, now);
@@ -203,8 +204,8 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
   }
 }
 
-void SdlHost::Type(uint16_t code, Machine& machine) {
-  keys_.Push(code);
+void SdlHost::Type(uint16_t code, uint8_t held, Machine& machine) {
+  keys_.Push(code, held);
   machine.NoteActivity();
 }
 
@@ -237,7 +238,7 @@ void SdlHost::KeyDown(const SDL_Event& event, Machine& machine) {
     }
     const uint16_t code = BiosCode(press);
     if (!code) continue;
-    Type(code, machine);
+    Type(code, press.mods.HeldBits(), machine);
     repeatCode_ = code;
     repeatScancode_ = sym.scancode;
     nextRepeatMs_ = SDL_GetTicks() + static_cast<uint32_t>(machine.keyboard.RepeatDelayMs());
@@ -271,6 +272,9 @@ void SdlHost::UpdateShiftState(Machine& machine) {
   const uint16_t mod = SDL_GetModState();
   uint8_t bits = ModifiersFromSdl(mod).flags;
   if (mod & KMOD_NUM) bits |= shift::kNumLock;
+  // Typed keys still waiting to be read show the modifiers they came with.
+  if (const std::optional<uint8_t> held = keys_.HeldBits(machine.keyboard))
+    bits = static_cast<uint8_t>((bits & ~kHeldBits) | *held);
   uint8_t& flags = machine.keyboard.ShiftFlags();
   flags = static_cast<uint8_t>((flags & ~(kHostBits | shift::kScrollLock)) | (bits & kHostBits) |
                                scrollLock_);

@@ -64,7 +64,7 @@ class SdlHost final : public Host {
   void Drain(Machine& machine, uint32_t now);
   void Handle(const SDL_Event& event, Machine& machine, uint32_t now);
   void KeyDown(const SDL_Event& event, Machine& machine);
-  void Type(uint16_t code, Machine& machine);
+  void Type(uint16_t code, uint8_t held, Machine& machine);
   // Moves the pointer to a window position; true when it moved.
   bool MouseAt(int x, int y, Machine& machine);
   // Holds further events until the program has read the mouse.

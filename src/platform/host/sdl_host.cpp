@@ -47,8 +47,17 @@ bool SdlHost::CursorSnapshot::Same(const CursorSnapshot& o) const {
 SdlHost::SdlHost(const DisplayOptions& options) {
   // Without a desktop SDL may still find a way to "open" a window nobody
   // sees (a bare console); an explicit SDL_VIDEODRIVER is the person's choice.
-  if (!Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
-    NoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (!Set("SDL_VIDEODRIVER")) {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+      NoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only the desktop named: where its display cannot be reached SDL would
+    // go on to a driver that shows nothing. (An empty SDL_VIDEODRIVER is no
+    // choice, hence the override.)
+    const char* drivers = !Set("DISPLAY")          ? "wayland"
+                          : Set("WAYLAND_DISPLAY") ? "x11,wayland"
+                                                   : "x11";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
+  }
   // The DOS shell shares the terminal: an interrupt typed there must not
   // turn into a request to close the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -59,6 +59,7 @@ int RunProgram(int argc, char** argv) {
     hostOptions.script = o.script;
     hostOptions.scale = o.scale;
     hostOptions.fullscreen = o.fullscreen;
+    hostOptions.smooth = o.smooth;
     std::unique_ptr<platform::Host> host = platform::host::MakeHost(hostOptions);
     machine.SetHost(host.get());
     const int code = ProgramBody();

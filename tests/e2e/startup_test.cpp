@@ -2,6 +2,8 @@
 // cursor, quitting, and the start-up refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/bar_reference.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -111,6 +113,35 @@ TEST(Startup, BadCommandLineSaysWhyAndExitsWithTwo) {
     const RunResult r = RunVeltrane(dir.Path(), args);
     EXPECT_EQ(r.exitCode, 2) << args[0];
     EXPECT_NE(r.err.find("veltrane"), std::string::npos) << r.err;
+  }
+}
+
+TEST(Startup, WithoutADisplayOneLineSaysSoAndTheExitCodeIsOne) {
+  ScratchDir dir;
+  const std::string head = "veltrane: cannot open a window: ";
+  const std::string tail = "; use --headless --script FILE to run without one\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    std::string reason;  // empty: SDL's own
+  };
+  const Case cases[] = {
+      {"no display at all",
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"a display nobody serves", {"DISPLAY=:4917", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunVeltrane(dir.Path(), {}, c.env, 20);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    ASSERT_GT(r.err.size(), head.size() + tail.size()) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(r.err, head + c.reason + tail);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/host/host_factory.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "platform/stop_request.h"
 
 namespace veltrane::app {
 
@@ -41,6 +42,8 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
 
+  // SIGTERM and SIGHUP are acted on at the machine's next poll.
+  platform::CatchStopSignals();
   platform::MachineConfig cfg;
   cfg.xmsKb = o.xmsKb;
   cfg.heapKb = o.heapKb;

@@ -73,6 +73,13 @@ SaveResult SaveAs(TextViewer& viewer, const std::string& name);
 // SaveAs(fileName).
 SaveResult Save(TextViewer& viewer);
 
+// Writes the whole text to `name` as a save would, straight over any file
+// of that name and without a progress bar, and leaves the view's fileName
+// and `modified` alone: the copy a text leaves behind when the program has
+// to stop. kSaved, kCreateFailed or kWriteFailed (the part written is
+// removed again).
+SaveResult WriteCopy(TextViewer& viewer, const std::string& name);
+
 // The temporary file a save of `name` writes first: beside it, with the
 // extension "$$$" (or "$$1" for a name that already has "$$$").
 std::string TempNameFor(const std::string& name);

@@ -1,6 +1,10 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <exception>
+
+#include "platform/program_exit.h"
+#include "platform/stop_request.h"
 
 namespace veltrane::platform {
 
@@ -67,6 +71,14 @@ void Machine::Poll() {
     ~Guard() { flag = false; }
   } guard{polling_};
   polling_ = true;
+  // SIGTERM or SIGHUP arrived: what must not be lost is written, and the
+  // run ends as a script's end does, through the program's own unwinding
+  // (unless it is unwinding already).
+  if (std::uncaught_exceptions() == 0 && PendingStop() != StopCause::kNone) {
+    const StopCause stop = TakeStop();
+    const int code = Rescue(stop);
+    throw ProgramExit(code, StopCauseText(stop));
+  }
   ++quietPolls_;
   host_->Poll(*this, quietPolls_);
 }

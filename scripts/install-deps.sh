@@ -2,7 +2,7 @@
 # Installs the Debian packages Veltrane needs to build, run and test.
 # As root it installs what is missing; otherwise it prints the apt-get line.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth)
 if [ "${1:-}" = "--test" ]; then packages+=(ghostscript); fi

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/display_loss.h"
 #include "platform/host/frame.h"
 #include "platform/host/sdl_keymap.h"
 #include "platform/host/viewport.h"
@@ -48,6 +49,7 @@ SdlHost::SdlHost(int scale, bool fullscreen) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open a display");
+  CatchDisplayLoss();
   scale = std::max(scale, 1);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

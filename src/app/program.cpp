@@ -34,7 +34,7 @@ int RunProgram(int argc, char** argv) {
   }
   const ProgramOptions& o = *parsed.options;
   if (o.help) {
-    std::cout << UsageText();
+    std::cout << UsageText() << DeviceText(o);
     return 0;
   }
   if (o.version) {

@@ -25,6 +25,15 @@ std::string ExecutableDir(const char* argv0) {
 
 }  // namespace
 
+std::string DataDirFor(const std::string& exeDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(exeDir) / "hzk16", ec)) return exeDir;
+  const fs::path shared = fs::path(exeDir).parent_path() / "share" / "veltrane";
+  if (fs::exists(shared / "hzk16", ec)) return shared.lexically_normal().string();
+  return exeDir;
+}
+
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseCommandLine(args);
@@ -50,7 +59,7 @@ int RunProgram(int argc, char** argv) {
   cfg.virtualClock = o.headless;
   std::error_code ec;
   cfg.dos.startDir = std::filesystem::current_path(ec).string();
-  cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
+  cfg.dos.homeDir = o.home.empty() ? DataDirFor(ExecutableDir(argv[0])) : o.home;
   cfg.dos.drives = o.drives;
 
   try {

@@ -30,7 +30,7 @@ std::string UsageText() {
          "  --script FILE         drive the program from a script (implies --headless)\n"
          "  --drive X=DIR         mount host directory DIR as drive X: (repeatable)\n"
          "  --home DIR            the program's directory (drive Z:), default: the\n"
-         "                        executable's directory\n"
+         "                        executable's directory, or ../share/veltrane\n"
          "  --com1..--com4 DEV    serial device for COM1..COM4 (default /dev/ttyS0..3)\n"
          "  --lpt1 FILE|'|cmd'    printer: a file, or a pipe to a command\n"
          "  --xms-kb N            extended memory in KB (0 = no XMS driver), default 16384\n"

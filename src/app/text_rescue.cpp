@@ -15,6 +15,7 @@ namespace veltrane::app {
 namespace {
 
 constexpr uint8_t kFileAttrs = 0x27;  // read-only, hidden, system, archive
+constexpr const char* kStartDir = "C:\\";
 
 bool Taken(const std::string& name, const std::string& saveName,
            const std::vector<std::string>& taken) {
@@ -54,6 +55,16 @@ std::vector<RescuedText> RescueTexts(views::Group& desktop) {
     r.text = w->SaveName();
     r.copy = RescueName(r.text, taken);
     r.written = editor::WriteCopy(*w->editor, r.copy).Saved();
+    if (!r.written) {
+      // The file's directory takes no new file (a read-only medium, someone
+      // else's files): the copy goes to the directory Veltrane was started
+      // in, drive C:'s root, instead.
+      const std::string instead = RescueName(kStartDir + screen::FileNamePart(r.text), taken);
+      if (!editor::SameFile(instead, r.copy)) {
+        r.copy = instead;
+        r.written = editor::WriteCopy(*w->editor, r.copy).Saved();
+      }
+    }
     taken.push_back(r.copy);
     rescued.push_back(r);
   }

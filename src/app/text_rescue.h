@@ -1,7 +1,8 @@
 // The rescue of changed texts when the program is told to stop and nobody
 // can be asked (SIGTERM, SIGHUP, the display lost): every changed editor
 // text is written beside its file as NAME.SAV (NONAME.SAV for a text that
-// has no file yet), each one named on stderr. The next Open of a file with
+// has no file yet), or, where that cannot be written, in the directory
+// Veltrane was started in; each one is named on stderr. The next Open of a file with
 // a newer NAME.SAV beside it says so.
 #pragma once
 

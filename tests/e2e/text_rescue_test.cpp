@@ -38,6 +38,11 @@ std::string Slurp(const fs::path& p) {
   return s.str();
 }
 
+void WriteFile(const fs::path& p, const std::string& content) {
+  std::ofstream out(p, std::ios::binary);
+  out << content;
+}
+
 // Starts the program headless on `script` in `dir`; the caller signals and
 // reaps it.
 pid_t Start(const ScratchDir& dir, const std::string& script) {
@@ -134,6 +139,26 @@ INSTANTIATE_TEST_SUITE_P(Signals, TextRescueRun,
                          ::testing::Values(SignalCase{SIGTERM, 143, "SIGTERM", ""},
                                            // In the middle of a modal dialog.
                                            SignalCase{SIGHUP, 129, "SIGHUP", "key F3\n"}));
+
+// SUB\DEMO.SAV cannot be made (a directory has the name): the copy goes
+// to the directory the program was started in.
+TEST(TextRescue, ACopyThatCannotGoBesideItsFileGoesToTheStartDirectory) {
+  ScratchDir dir;
+  fs::create_directories(dir / "SUB" / "DEMO.SAV");
+  WriteFile(dir / "SUB" / "DEMO.ASM", "line\r\n");
+  const pid_t pid = Start(
+      dir, std::string("key F3\ntype \"SUB\\\\DEMO.ASM\\n\"\nwait 5\nkey End\ntype \" more\"\n") +
+               kStayUp);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AppearsWithin(dir / "ready.png", 60)) << Slurp(dir / ".stderr");
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Reap(pid, 30), 143);
+  EXPECT_EQ(Slurp(dir / "DEMO.SAV"), "line more\r\n");
+  const std::string root = dir.Path().string();
+  EXPECT_EQ(Slurp(dir / ".stderr"), "veltrane: the changed text of " + root +
+                                        "/SUB/DEMO.ASM is saved in " + root +
+                                        "/DEMO.SAV\nveltrane: stopped (SIGTERM)\n");
+}
 
 TEST(TextRescue, NoChangedTextNoCopy) {
   ScratchDir dir;

@@ -12,9 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,18 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& content) {
-  std::ofstream out(p, std::ios::binary);
-  out << content;
-}
 
 // Starts the program headless on `script` in `dir`; the caller signals and
 // reaps it.
@@ -113,26 +99,26 @@ TEST_P(TextRescueRun, EveryChangedTextIsLeftBesideItsFile) {
   if (!AppearsWithin(dir / "ready.png", 60)) {
     ::kill(pid, SIGKILL);
     Reap(pid, 5);
-    FAIL() << "the script did not get to its end: " << Slurp(dir / ".stderr");
+    FAIL() << "the script did not get to its end: " << FileText(dir / ".stderr");
   }
   ASSERT_EQ(::kill(pid, c.signal), 0);
   EXPECT_EQ(Reap(pid, 30), c.exitCode);
 
-  EXPECT_EQ(Slurp(dir / "DEMO.SAV"), "hello\t      ORG  $8000\r\n");
-  EXPECT_EQ(Slurp(dir / "NONAME.SAV"), "fresh\r\n");
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "hello\t      ORG  $8000\r\n");
+  EXPECT_EQ(FileText(dir / "NONAME.SAV"), "fresh\r\n");
   // The files themselves are as they were, and no other copy was written.
-  EXPECT_EQ(Slurp(dir / "DEMO.ASM"), "        ORG  $8000\r\n");
+  EXPECT_EQ(FileText(dir / "DEMO.ASM"), "        ORG  $8000\r\n");
   EXPECT_FALSE(fs::exists(dir / "NONAME.ASM"));
   EXPECT_FALSE(fs::exists(dir / "OTHER.SAV"));
   const std::string root = dir.Path().string();
-  EXPECT_EQ(Slurp(dir / ".stderr"), "veltrane: the changed text of " + root +
-                                        "/NONAME.ASM is saved in " + root +
-                                        "/NONAME.SAV\n"
-                                        "veltrane: the changed text of " +
-                                        root + "/DEMO.ASM is saved in " + root +
-                                        "/DEMO.SAV\n"
-                                        "veltrane: stopped (" +
-                                        c.cause + ")\n");
+  EXPECT_EQ(FileText(dir / ".stderr"), "veltrane: the changed text of " + root +
+                                           "/NONAME.ASM is saved in " + root +
+                                           "/NONAME.SAV\n"
+                                           "veltrane: the changed text of " +
+                                           root + "/DEMO.ASM is saved in " + root +
+                                           "/DEMO.SAV\n"
+                                           "veltrane: stopped (" +
+                                           c.cause + ")\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TextRescueRun,
@@ -145,19 +131,19 @@ INSTANTIATE_TEST_SUITE_P(Signals, TextRescueRun,
 TEST(TextRescue, ACopyThatCannotGoBesideItsFileGoesToTheStartDirectory) {
   ScratchDir dir;
   fs::create_directories(dir / "SUB" / "DEMO.SAV");
-  WriteFile(dir / "SUB" / "DEMO.ASM", "line\r\n");
+  dir.Write("SUB/DEMO.ASM", "line\r\n");
   const pid_t pid = Start(
       dir, std::string("key F3\ntype \"SUB\\\\DEMO.ASM\\n\"\nwait 5\nkey End\ntype \" more\"\n") +
                kStayUp);
   ASSERT_GT(pid, 0);
-  ASSERT_TRUE(AppearsWithin(dir / "ready.png", 60)) << Slurp(dir / ".stderr");
+  ASSERT_TRUE(AppearsWithin(dir / "ready.png", 60)) << FileText(dir / ".stderr");
   ::kill(pid, SIGTERM);
   EXPECT_EQ(Reap(pid, 30), 143);
-  EXPECT_EQ(Slurp(dir / "DEMO.SAV"), "line more\r\n");
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "line more\r\n");
   const std::string root = dir.Path().string();
-  EXPECT_EQ(Slurp(dir / ".stderr"), "veltrane: the changed text of " + root +
-                                        "/SUB/DEMO.ASM is saved in " + root +
-                                        "/DEMO.SAV\nveltrane: stopped (SIGTERM)\n");
+  EXPECT_EQ(FileText(dir / ".stderr"), "veltrane: the changed text of " + root +
+                                           "/SUB/DEMO.ASM is saved in " + root +
+                                           "/DEMO.SAV\nveltrane: stopped (SIGTERM)\n");
 }
 
 TEST(TextRescue, NoChangedTextNoCopy) {
@@ -169,7 +155,8 @@ TEST(TextRescue, NoChangedTextNoCopy) {
   ::kill(pid, SIGTERM);
   EXPECT_EQ(Reap(pid, 30), 143);
   EXPECT_FALSE(fs::exists(dir / "DEMO.SAV"));
-  EXPECT_EQ(Slurp(dir / ".stderr"), "veltrane: no text was changed\nveltrane: stopped (SIGTERM)\n");
+  EXPECT_EQ(FileText(dir / ".stderr"),
+            "veltrane: no text was changed\nveltrane: stopped (SIGTERM)\n");
 }
 
 // Opening a file whose copy is newer shows the notice over the new window;
@@ -200,7 +187,7 @@ TEST(TextRescue, OpenSaysANewerCopyIsThere) {
   const auto after = platform::host::ReadPng((dir / "after.png").string());
   ASSERT_TRUE(after);
   EXPECT_TRUE(RegionDiffers(*after, ref.Shot(), box->bounds).has_value());
-  EXPECT_EQ(Slurp(dir / "DEMO.SAV"), "newer\r\n");
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "newer\r\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
+#include "app/text_rescue.h"
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
@@ -12,6 +13,7 @@
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
+#include "editor/file_messages.h"
 #include "editor/goto_line_dialog.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
@@ -86,6 +88,9 @@ bool HandleIdeCommand(App& app, views::Event& e) {
         auto* w = editor::EditWindow::Make(DefaultEditorPlacement, "");
         desktop.InsertAndShow(w);
         w->OpenFile(name);
+        const std::string copy = NewerRescueOf(name);
+        if (!copy.empty())
+          ShowBox(app, editor::OpenTitle(), RescueNotice(name, copy), controls::mb::kOkButton, e);
       }
       return true;
     }

@@ -1,6 +1,10 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <exception>
+
+#include "platform/program_exit.h"
+#include "platform/stop_request.h"
 
 namespace veltrane::platform {
 
@@ -49,6 +53,14 @@ void Machine::Poll() {
   } guard{polling_};
   polling_ = true;
   serial.Service();
+  // SIGTERM or SIGHUP arrived: what must not be lost is written, and the
+  // run ends as a script's end does, through the program's own unwinding
+  // (unless it is unwinding already).
+  if (std::uncaught_exceptions() == 0 && PendingStop() != StopCause::kNone) {
+    const StopCause stop = TakeStop();
+    const int code = Rescue(stop);
+    throw ProgramExit(code, StopCauseText(stop));
+  }
   if (!host_) return;
   // Bytes on the move keep the host from sleeping, so a transfer runs at
   // the speed of the line.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/display_loss.h"
 #include "platform/host/sdl_clipboard.h"
 #include "platform/host/sdl_keymap.h"
 #include "platform/machine.h"
@@ -68,6 +69,7 @@ SdlHost::SdlHost(const DisplayOptions& options) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow(SDL_GetError());
+  CatchDisplayLoss();
   try {
     display_ = std::make_unique<SdlDisplay>(options);
   } catch (const std::runtime_error& e) {

@@ -131,6 +131,7 @@ void AssemblerState::AssembleLine(std::string_view text, int depth) {
   const std::string label = f.badLabel ? std::string() : f.label;
   std::string op = Upper(f.operation);
   size_t pos = f.operandStart;
+  lineStart_ = pc_;
   if (!f.comment) listed.address = static_cast<uint32_t>(pc_);
 
   // "LDA A", "CLR B": the accumulator written apart from the mnemonic.
@@ -221,10 +222,11 @@ bool AssemblerState::Directive(const std::string& op, const std::string& label,
       bool known = false;
       fill = Expression(line, pos, known);
       if (known) InRange(fill, -128, 0xFF, "8 bits");
-      if (pos < line.size() && line[pos] == ',')
-        ++pos;
-      else
+      if (pos >= line.size() || line[pos] != ',') {
         Error("FILL needs a value and a count");
+        return true;
+      }
+      ++pos;
     }
     const int64_t count = CountExpression(line, pos);
     EndOfOperand(line, pos);
@@ -343,7 +345,7 @@ void AssemblerState::Emit(uint8_t byte) {
 
 int64_t AssemblerState::Expression(std::string_view line, size_t& pos, bool& known) {
   ExpressionContext ctx;
-  ctx.locationCounter = pc_;
+  ctx.locationCounter = lineStart_;
   ctx.lookup = [this](std::string_view name) {
     const auto it = symbols_.find(name);
     if (it == symbols_.end() || !it->second.known) return SymbolValue{};

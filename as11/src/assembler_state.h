@@ -73,6 +73,7 @@ class AssemblerState {
   Assembly result_;
   int pass_ = 0;
   int64_t pc_ = 0;
+  int64_t lineStart_ = 0;  // "*": the address where the line began
   bool pcOverflow_ = false;
   bool ended_ = false;
   bool listOn_ = true;

@@ -134,9 +134,11 @@ void AssemblerState::AssembleInstruction(const Instruction& ins, std::string_vie
   const Opcode* direct = ins.Form(Mode::kDirect);
   const Opcode* extended = ins.Form(Mode::kExtended);
   bool useDirect;
-  if (force == '<' || !extended) {
+  if (force == '>') {
+    useDirect = false;
+  } else if (force == '<' || !extended) {
     useDirect = true;
-  } else if (force == '>' || !direct) {
+  } else if (!direct) {
     useDirect = false;
   } else if (pass_ == 1 || choiceIndex_ >= directChoices_.size()) {
     // Direct when the address is known in the first pass to lie in page 0;

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xauth)
+  xvfb xdotool xauth binutils-m68hc1x srecord)
 if [ "${1:-}" = "--test" ]; then packages+=(ghostscript); fi
 missing=()
 for p in "${packages[@]}"; do

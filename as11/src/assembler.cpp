@@ -96,7 +96,11 @@ void AssemblerState::AssembleFile(const std::string& path, int depth) {
   if (it == files_.end()) {
     std::optional<std::string> text = reader_.Read(path);
     if (!text) {
-      Error(depth == 0 ? "cannot open source file" : "cannot open include file '" + path + "'");
+      if (depth > 0) return Error("cannot open include file '" + path + "'");
+      const Where outer = where_;
+      where_ = {&path, 0};
+      Error("cannot open source file");
+      where_ = outer;
       return;
     }
     it = files_.emplace(path, SplitLines(*text)).first;

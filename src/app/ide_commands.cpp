@@ -1,6 +1,7 @@
 #include "app/ide_commands.h"
 
 #include "app/app.h"
+#include "app/assemble_command.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
 #include "comm/ascii_code_dialog.h"
@@ -99,8 +100,7 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       DosShell(app);
       return true;
     case cmd::kAssemble:
-      if (auto* w = CurrentEditWindow(desktop))
-        RunCommand(AssembleCommand(screen::ProgramDir(), w->SaveName()));
+      if (auto* w = CurrentEditWindow(desktop)) AssembleWindow(app, *w);
       return true;
     case cmd::kSave:
       if (auto* w = CurrentEditWindow(desktop)) w->SaveFile();

@@ -50,9 +50,11 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 16;
 
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string Upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : u) c = AsciiUpper(c);
   return u;
 }
 
@@ -88,6 +90,8 @@ Assembly AssemblerState::Run(const std::string& path) {
   result_.options = options_;
   for (const auto& [name, sym] : symbols_)
     if (sym.known) result_.symbols.push_back({name, sym.value});
+  std::sort(result_.symbols.begin(), result_.symbols.end(),
+            [](const SymbolEntry& a, const SymbolEntry& b) { return a.name < b.name; });
   return std::move(result_);
 }
 
@@ -103,14 +107,18 @@ void AssemblerState::AssembleFile(const std::string& path, int depth) {
       where_ = outer;
       return;
     }
-    it = files_.emplace(path, SplitLines(*text)).first;
+    it = files_.emplace(path, SourceFile{std::move(*text), {}}).first;
+    it->second.lines = SplitLines(it->second.text);
   }
   const Where outer = where_;
   where_.file = &it->first;
-  for (size_t i = 0; i < it->second.size() && !ended_; ++i) {
+  includeChain_.push_back(std::filesystem::path(path).lexically_normal().string());
+  const std::vector<std::string_view>& lines = it->second.lines;
+  for (size_t i = 0; i < lines.size() && !ended_; ++i) {
     where_.line = static_cast<int>(i) + 1;
-    AssembleLine(it->second[i], depth);
+    AssembleLine(lines[i], depth);
   }
+  includeChain_.pop_back();
   where_ = outer;
 }
 
@@ -126,7 +134,7 @@ void AssemblerState::AssembleLine(std::string_view text, int depth) {
   ListedLine listed;
   listed.line = where_.line;
   listed.includeDepth = depth;
-  listed.source = std::string(text);
+  if (options_.listing) listed.source = std::string(text);
   ListedLine* const outer = listed_;
   listed_ = &listed;
 
@@ -139,29 +147,28 @@ void AssemblerState::AssembleLine(std::string_view text, int depth) {
   if (!f.comment) listed.address = static_cast<uint32_t>(pc_);
 
   // "LDA A", "CLR B": the accumulator written apart from the mnemonic.
-  if (pos < text.size() && std::toupper(static_cast<unsigned char>(text[pos])) >= 'A' &&
-      std::toupper(static_cast<unsigned char>(text[pos])) <= 'B' && IsFieldEnd(text, pos + 1) &&
-      FindInstruction(op +
-                      static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos]))))) {
-    op += static_cast<char>(std::toupper(static_cast<unsigned char>(text[pos])));
+  const char accumulator = pos < text.size() ? AsciiUpper(text[pos]) : 0;
+  if ((accumulator == 'A' || accumulator == 'B') && IsFieldEnd(text, pos + 1) &&
+      FindInstruction(op + accumulator)) {
+    op += accumulator;
     pos = pos + 1;
     while (pos < text.size() && IsBlank(text[pos])) ++pos;
   }
 
   bool listIt = true;
   if (!f.comment) {
-    if (!label.empty() && op != "EQU" && op != "SET" && op != "ORG")
+    const Instruction* ins = FindInstruction(op);
+    if (!label.empty() && (ins || (op != "EQU" && op != "SET" && op != "ORG")))
       DefineSymbol(label, pc_, true, SymbolKind::kLabel);
-    if (!op.empty() && !Directive(op, label, text, pos, depth)) {
-      if (const Instruction* ins = FindInstruction(op))
-        AssembleInstruction(*ins, text, pos);
-      else
-        Error("unknown instruction '" + f.operation + "'");
-    }
+    if (ins)
+      AssembleInstruction(*ins, text, pos);
+    else if (!op.empty() && !Directive(op, label, text, pos, depth))
+      Error("unknown instruction '" + f.operation + "'");
     // The INCLUDE line was listed before the included file.
     listIt = op != "INCLUDE";
   }
-  if (Reporting() && listOn_ && listIt) result_.listing.push_back(std::move(listed));
+  if (Reporting() && options_.listing && listOn_ && listIt)
+    result_.listing.push_back(std::move(listed));
   listed_ = outer;
 }
 
@@ -303,13 +310,18 @@ bool AssemblerState::Directive(const std::string& op, const std::string& label,
       while (!IsFieldEnd(line, end)) ++end;
       name = std::string(line.substr(pos, end - pos));
     }
-    if (Reporting() && listOn_) result_.listing.push_back(*listed_);
-    if (name.empty())
-      Error("missing operand");
+    if (Reporting() && options_.listing && listOn_) result_.listing.push_back(*listed_);
+    if (name.empty()) return Error("missing operand"), true;
+    const std::string path = IncludePath(*where_.file, name);
+    // A file inside itself would repeat without end (twice in itself, it
+    // would double at each level).
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    if (std::find(includeChain_.begin(), includeChain_.end(), normal) != includeChain_.end())
+      Error("'" + path + "' includes itself");
     else if (depth + 1 >= kMaxIncludeDepth)
       Error("INCLUDE nested too deeply");
     else
-      AssembleFile(IncludePath(*where_.file, name), depth + 1);
+      AssembleFile(path, depth + 1);
     return true;
   }
   return false;
@@ -320,7 +332,7 @@ void AssemblerState::DefineSymbol(const std::string& name, int64_t value, bool k
   auto [it, fresh] = symbols_.try_emplace(name);
   Symbol& s = it->second;
   if (!fresh && s.pass == pass_ && !(kind == SymbolKind::kSet && s.kind == SymbolKind::kSet)) {
-    Error("duplicate label '" + name + "' (first defined at " + s.file + ":" +
+    Error("duplicate label '" + name + "' (first defined at " + *s.file + ":" +
           std::to_string(s.line) + ")");
     return;
   }
@@ -328,7 +340,7 @@ void AssemblerState::DefineSymbol(const std::string& name, int64_t value, bool k
       s.value != value)
     Error("phase error: '" + name + "' was " + Hex(s.value, 4) + " in the first pass and " +
           Hex(value, 4) + " in the second");
-  s = Symbol{value, known, kind, pass_, *where_.file, where_.line};
+  s = Symbol{value, known, kind, pass_, where_.file, where_.line};
 }
 
 void AssemblerState::Emit(uint8_t byte) {
@@ -351,7 +363,7 @@ int64_t AssemblerState::Expression(std::string_view line, size_t& pos, bool& kno
   ExpressionContext ctx;
   ctx.locationCounter = lineStart_;
   ctx.lookup = [this](std::string_view name) {
-    const auto it = symbols_.find(name);
+    const auto it = symbols_.find(std::string(name));
     if (it == symbols_.end() || !it->second.known) return SymbolValue{};
     return SymbolValue{true, it->second.value};
   };

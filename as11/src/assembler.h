@@ -66,6 +66,7 @@ struct SymbolEntry {
 };
 
 struct AssemblyOptions {
+  bool listing = false;      // -l: collect the listing lines
   bool symbolTable = false;  // -s
   bool cycles = false;       // -c
 };

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "assembler.h"
@@ -27,7 +28,7 @@ class AssemblerState {
     bool known = false;
     SymbolKind kind = SymbolKind::kLabel;
     int pass = 0;  // the pass that last defined it
-    std::string file;
+    const std::string* file = nullptr;
     int line = 0;
   };
   // The line being assembled, for diagnostics and the listing.
@@ -78,8 +79,14 @@ class AssemblerState {
   bool ended_ = false;
   bool listOn_ = true;
   Where where_;
-  std::map<std::string, Symbol, std::less<>> symbols_;
-  std::map<std::string, std::vector<std::string>> files_;  // read once, by path
+  std::unordered_map<std::string, Symbol> symbols_;
+  // Each file read once: its text and its lines, by path.
+  struct SourceFile {
+    std::string text;
+    std::vector<std::string_view> lines;
+  };
+  std::map<std::string, SourceFile> files_;
+  std::vector<std::string> includeChain_;  // the files being read, outermost first
   // The direct/extended choice of each instruction, made in the first pass
   // and kept in the second, in source order.
   std::vector<bool> directChoices_;

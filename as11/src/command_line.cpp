@@ -103,6 +103,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
     return kExitUsage;
   }
 
+  options.listing = listing;
   FileReader reader;
   const Assembly a = Assemble(*source, reader, options);
   int errors = a.errors;

@@ -4,18 +4,18 @@
 
 namespace as11 {
 
-std::vector<std::string> SplitLines(std::string_view text) {
+std::vector<std::string_view> SplitLines(std::string_view text) {
   // Everything from a Ctrl-Z on is DOS's end-of-file padding.
   if (const size_t eof = text.find('\x1a'); eof != std::string_view::npos)
     text = text.substr(0, eof);
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     start = end + 1;
   }
   return lines;

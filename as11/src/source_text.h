@@ -10,7 +10,8 @@
 
 namespace as11 {
 
-std::vector<std::string> SplitLines(std::string_view text);
+// The lines of `text`, viewing into it.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 struct SourceFields {
   bool comment = false;     // blank, or a whole-line comment

@@ -101,12 +101,30 @@ TEST(Diagnostics, AnErrorInAnIncludedFileNamesThatFile) {
   EXPECT_EQ(FormatDiagnostic(a.diagnostics[0]), "src/defs.inc:2: error: unknown instruction 'BAD'");
 }
 
-TEST(Diagnostics, IncludingItselfStopsAtTheNestingLimit) {
+TEST(Diagnostics, AFileThatIncludesItselfIsStopped) {
   MemoryReader reader;
-  reader.files["self.asm"] = " INCLUDE self.asm\n";
-  const Assembly a = Assemble("self.asm", reader);
+  reader.files["dir/self.asm"] = " INCLUDE self.asm\n INCLUDE ../dir/self.asm\n";
+  const Assembly a = Assemble("dir/self.asm", reader);
+  ASSERT_EQ(a.errors, 2);
+  EXPECT_EQ(a.diagnostics[0].message, "'dir/self.asm' includes itself");
+  EXPECT_EQ(a.diagnostics[1].message, "'dir/../dir/self.asm' includes itself");
+  // Through another file as well.
+  reader.files["a.asm"] = " FCB 1\n INCLUDE b.asm\n";
+  reader.files["b.asm"] = " FCB 2\n INCLUDE a.asm\n";
+  const Assembly ab = Assemble("a.asm", reader);
+  ASSERT_EQ(ab.errors, 1);
+  EXPECT_EQ(FormatDiagnostic(ab.diagnostics[0]), "b.asm:2: error: 'a.asm' includes itself");
+}
+
+TEST(Diagnostics, IncludesNestMoreThanSixteenDeepAreRefused) {
+  MemoryReader reader;
+  for (int i = 0; i < 20; ++i)
+    reader.files["f" + std::to_string(i) + ".asm"] =
+        " FCB " + std::to_string(i) + "\n INCLUDE f" + std::to_string(i + 1) + ".asm\n";
+  const Assembly a = Assemble("f0.asm", reader);
   ASSERT_EQ(a.errors, 1);
-  EXPECT_EQ(a.diagnostics[0].message, "INCLUDE nested too deeply");
+  EXPECT_EQ(FormatDiagnostic(a.diagnostics[0]), "f15.asm:2: error: INCLUDE nested too deeply");
+  EXPECT_EQ(ImageOf(a, 0).size(), 16u);
 }
 
 }  // namespace

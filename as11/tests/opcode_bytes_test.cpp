@@ -29,7 +29,9 @@ void ExpectSameBytesAsGnu(const std::vector<TwinLines>& lines) {
     motorola += t.motorola + "\n";
     gnu += t.gnu + "\n";
   }
-  const Assembly a = AssembleText(motorola);
+  AssemblyOptions listing;
+  listing.listing = true;
+  const Assembly a = AssembleText(motorola, listing);
   for (const Diagnostic& d : a.diagnostics) ADD_FAILURE() << FormatDiagnostic(d);
   std::string log;
   const auto reference = GnuImage(gnu, 0, &log);

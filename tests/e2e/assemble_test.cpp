@@ -51,6 +51,8 @@ struct AssembleSession {
 };
 
 constexpr const char* kAssemble = "key Alt+C Down Enter\nwait 5\n";
+// The Compile box opens on the entry chosen last.
+constexpr const char* kAssembleAgain = "key Alt+C Enter\nwait 5\n";
 const views::Rect kWholeScreen{0, 0, 639, 479};
 
 TEST(AssembleWithAs11, ACorrectProgramGivesItsS19AndAnEmptyErrorFile) {
@@ -116,6 +118,20 @@ TEST_P(WrongProgram, ShowsTheErrorsAndPutsTheCursorOnTheFirst) {
 INSTANTIATE_TEST_SUITE_P(Sources, WrongProgram,
                          ::testing::Values(WrongSource{4, 3}, WrongSource{80, 45},
                                            WrongSource{80, 78}));
+
+// Assembling again after going back to the source shows the new errors in
+// the same error window: closing it and the source leaves the bare desktop.
+TEST(AssembleWithAs11, AssemblingAgainReusesTheErrorWindow) {
+  AssembleSession s;
+  s.dir.Write("BAD.ASM", "        LDAA    #NOWHERE\r\n");
+  s.Run(std::string("wait 5\nscreenshot shot0.png\nkey F3\ntype \"bad.asm\\n\"\nwait 5\n") +
+        kAssemble + "key F6\nwait 5\n" + kAssembleAgain +
+        "screenshot shot1.png\nkey Alt+F3\nwait 5\nkey Alt+F3\nwait 5\nscreenshot shot2.png\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(DiffersFromEditWindow(s.dir.Path(), s.Shot("shot1.png"), "C:\\VELT$$$$.ERR"),
+            std::nullopt);
+  EXPECT_EQ(RegionDiffers(s.Shot("shot2.png"), s.Shot("shot0.png"), kWholeScreen), std::nullopt);
+}
 
 TEST(AssembleWithAs11, AChangedWindowIsSavedBeforeItIsAssembled) {
   AssembleSession s;

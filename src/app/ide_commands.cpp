@@ -1,6 +1,7 @@
 #include "app/ide_commands.h"
 
 #include "app/app.h"
+#include "app/assemble_command.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
 #include "app/text_rescue.h"
@@ -110,7 +111,7 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       if (auto* w = CurrentEditWindow(desktop)) {
         const std::string dir = screen::ProgramDir();
         if (AssemblerPresent(dir))
-          RunCommand(AssembleCommand(dir, w->SaveName()));
+          AssembleWindow(app, *w);
         else
           ShowBox(app, "Assemble", AssemblerMissingText(dir), controls::mb::kOkButton, e);
       }

@@ -5,20 +5,33 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test test-plain test-asan bench fuzz clean
+.PHONY: all deps configure build program run install test test-plain test-asan bench fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program and its data, not the tests and benchmarks.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target veltrane_program
+
+run: program
 	$(BUILD)/veltrane $(ARGS)
+
+# bin/veltrane, share/veltrane (the program directory), the desktop entry
+# and its icon under $(PREFIX); DESTDIR=... stages them elsewhere.
+install: program
+	cmake --build $(BUILD) -j $(JOBS) --target desktop_icon
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # The suite's plain build is the Release build a packager makes, with
 # warnings as errors.
@@ -37,6 +50,7 @@ test: test-plain test-asan
 
 bench: build
 	$(BUILD)/veltrane_bench
+	$(BUILD)/as11/as11_bench
 
 # Only the fuzz targets (clang, libFuzzer, ASan + UBSan), each run for
 # FUZZ_SECONDS on a scratch copy of its seed corpus.

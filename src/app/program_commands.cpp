@@ -18,13 +18,14 @@ platform::ProgramExec& Exec() { return platform::Machine::Current().exec; }
 // The child runs with the system's handlers and the program's memory block
 // at its smallest, as a DOS program hands over the machine.
 template <typename Command>
-void RunChild(const Command& command) {
+platform::ExecResult RunChild(const Command& command) {
   platform::ProgramExec& exec = Exec();
   exec.ShrinkMemory();
   exec.SwapVectors();
-  exec.Execute(command);
+  const platform::ExecResult r = exec.Execute(command);
   exec.SwapVectors();
   exec.GrowMemory();
+  return r;
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ void RunCommand(const std::string& command) {
   RunChild(std::string_view(command).substr(0, kMaxCommand));
 }
 
-void RunCommand(const std::vector<std::string>& words) { RunChild(words); }
+platform::ExecResult RunCommand(const std::vector<std::string>& words) { return RunChild(words); }
 
 void DosShell(App& app) {
   platform::Machine& machine = platform::Machine::Current();

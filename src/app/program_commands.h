@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_exec.h"
+
 namespace veltrane::app {
 
 class App;
@@ -32,7 +34,8 @@ void RunCommand(const std::string& command);
 // The same with the words given one by one: each reaches the program as one
 // argument (a word starting with ">" is the redirection). Not cut: a long
 // file name must not cost the command its options or its redirection.
-void RunCommand(const std::vector<std::string>& words);
+// Gives back whether the child ran and its exit status.
+platform::ExecResult RunCommand(const std::vector<std::string>& words);
 
 // File > Dos shell: out of graphics, "Type EXIT to return..." on the
 // console, an interactive interpreter in the terminal (none when Veltrane

@@ -436,4 +436,29 @@ SaveResult SaveAs(TextViewer& v, const std::string& rawName) {
 
 SaveResult Save(TextViewer& v) { return SaveAs(v, v.fileName); }
 
+SaveResult WriteCopy(TextViewer& v, const std::string& rawName) {
+  SaveResult r;
+  const std::string name = Cut(rawName);
+  if (name.empty()) return r;
+  auto& dos = TheDos();
+  // Nothing may be drawn: the display may be the thing that went away.
+  struct NoProgress {
+    TextViewer& v;
+    const uint16_t flags = v.editFlags;
+    ~NoProgress() { v.editFlags = flags; }
+  } quiet{v};
+  v.editFlags &= static_cast<uint16_t>(~efProgress);
+  v.FlushWindow();
+  uint16_t handle = 0;
+  if (uint16_t e = dos.Create(name, 0, handle)) return Fail(r, SaveStatus::kCreateFailed, e);
+  const bool written = WriteText(v, handle);
+  const uint16_t closeError = dos.Close(handle);
+  if (!written || closeError != dos_error::kOk) {
+    dos.Delete(name);
+    return Fail(r, SaveStatus::kWriteFailed, closeError ? closeError : dos_error::kWriteFault);
+  }
+  r.status = SaveStatus::kSaved;
+  return r;
+}
+
 }  // namespace veltrane::editor

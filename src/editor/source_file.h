@@ -97,6 +97,13 @@ SaveResult Save(TextViewer& viewer);
 std::string FreeNameBeside(const std::string& name, const std::vector<std::string>& taken);
 // The backup name (the extension "BAK"); empty when that is the file itself.
 std::string BackupNameFor(const std::string& name);
+
+// Writes the whole text to `name` as a save would, straight over any file
+// of that name and without a progress bar, and leaves the view's fileName
+// and `modified` alone: the copy a text leaves behind when the program has
+// to stop. kSaved, kCreateFailed or kWriteFailed (the part written is
+// removed again).
+SaveResult WriteCopy(TextViewer& viewer, const std::string& name);
 // The two names denote the same file (full paths compared without case).
 bool SameFile(const std::string& a, const std::string& b);
 

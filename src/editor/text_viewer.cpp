@@ -240,9 +240,10 @@ void TextViewer::DrawAllRows() {
   DrawCursor();
   UpdateIndicators();
   views::ShowMouse();
-  // Keys held down during a slow redraw would otherwise run on long after
-  // they were let go.
-  screen::FlushKeyboard();
+  // Cursor keys held down during a slow redraw would otherwise run on long
+  // after they were let go. Only those: typed text that came in meanwhile
+  // (a paste, a fast typist) must all arrive.
+  screen::DiscardNavigationKeys();
 }
 
 void TextViewer::DrawRow(int row) {

@@ -132,6 +132,9 @@ class TextViewer : public views::View, public EditBuffer {
   bool NavigationCommand(views::Event& e);
   bool BlockKey(views::Event& e);
   bool MouseEvent(views::Event& e);
+  // The wheel over the text or its bars scrolls the view, kWheelLines a
+  // notch; the cursor keeps its place in the window.
+  bool WheelEvent(const views::Event& e);
   void DragLoop(views::Event& e);
   void DrawRowCells(int row);
   void AllocateRowCache();

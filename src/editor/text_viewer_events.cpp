@@ -37,6 +37,9 @@ void TextViewer::HandleEvent(views::Event& e) {
     case views::evt::kMouseMove:
       handled = MouseEvent(e);
       break;
+    case views::evt::kMouseWheel:
+      handled = WheelEvent(e);
+      break;
     default:
       break;
   }
@@ -151,6 +154,18 @@ bool TextViewer::MouseEvent(views::Event& e) {
   }
   if ((e.buttons & 1) == 0) return false;
   DragLoop(e);
+  return true;
+}
+
+bool TextViewer::WheelEvent(const views::Event& e) {
+  constexpr int kWheelLines = 3;
+  const bool over = views::RectContains(e.where, bounds) ||
+                    (vScrollBar != nullptr && views::RectContains(e.where, vScrollBar->bounds)) ||
+                    (hScrollBar != nullptr && views::RectContains(e.where, hScrollBar->bounds));
+  if (!over) return false;
+  const int top = windowStart + topLine;
+  const int to = std::clamp(top + kWheelLines * e.wheel, 0, std::max(totalLines - rows, 0));
+  if (to != top) ScrollTo(false, true, leftCol, to - windowStart);
   return true;
 }
 

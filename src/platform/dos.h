@@ -25,6 +25,7 @@ struct DosConfig {
   std::string homeDir;   // host directory of the program, mounted as Z: (empty: startDir)
   std::string programName = "VELTRANE.EXE";
   std::vector<std::pair<char, std::string>> drives;  // further mounts, letter A..Z
+  std::string printer;  // behind "LPT1" and "PRN": a host file, "|command", empty = none
 };
 
 namespace dos_error {
@@ -169,6 +170,11 @@ class Dos {
   // The host path a DOS path names (for program execution); nullopt when the
   // drive is not mounted or the path is malformed.
   std::optional<std::string> HostPath(const std::string& dosPath);
+
+  // Whether two paths name one and the same existing file, however they are
+  // spelt: through another drive mounted on the same host directory, a
+  // relative or a full path, or a host link. A device is never a file.
+  bool SameFile(const std::string& a, const std::string& b);
 
   // Mounts (or remounts) a host directory as a drive, its current directory
   // the root; false when the letter is not A..Z or the directory is missing.

@@ -103,11 +103,7 @@ struct ReferenceDialog {
 // drawn as the current window of the desktop.
 std::optional<std::string> DiffersFromOpenedWindow(const Session& s, const RgbImage& shot,
                                                    const std::string& path) {
-  Reference ref(s);
-  std::unique_ptr<editor::EditWindow> w(editor::EditWindow::Make(app::DefaultEditorPlacement, ""));
-  if (!w->OpenFile(path)) return "the reference could not open " + path;
-  w->Draw();
-  return RegionDiffers(shot, ref.screen.Shot(), w->bounds);
+  return DiffersFromEditWindow(s.dir.Path(), shot, path);
 }
 
 // The text of the one host entry of `dir` that DOS calls `name` (names are
@@ -277,7 +273,8 @@ TEST(FileAndCompileCommands, AssembleRunsTheProgramDirectorysAs11WithTheFileAsOn
   EXPECT_EQ(Slurp(s.dir / "SUB" / "VELT$$$$.ERR"), "assembler says hello\n");
   EXPECT_FALSE(fs::exists(s.dir / "VELT$$$$.ERR"));
   EXPECT_EQ(DiffersFromOpenedWindow(s, s.Shot("shot0.png"), "C:\\SUB\\MY $PROG.ASM"), std::nullopt);
-  EXPECT_EQ(RegionDiffers(s.Shot("shot1.png"), s.Shot("shot0.png"), kWholeScreen), std::nullopt);
+  // The assembler said something: the error file is shown in front.
+  EXPECT_EQ(DiffersFromOpenedWindow(s, s.Shot("shot1.png"), "C:\\SUB\\VELT$$$$.ERR"), std::nullopt);
 }
 
 TEST(FileAndCompileCommands, AssembleWithoutAs11SaysSoAndLeavesTheErrorFile) {

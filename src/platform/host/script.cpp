@@ -263,6 +263,11 @@ Command ParseLine(const std::vector<Token>& tokens) {
     c.kind = Kind::kScreenshot;
     c.text = args[0].text;
     if (c.text.empty()) throw LineError{"screenshot needs a file name"};
+  } else if (name == "wheel") {
+    ExpectCount(args, 1, 1, "wheel N");
+    c.kind = Kind::kWheel;
+    c.notches = static_cast<int>(Number(args[0], "wheel", -100, 100));
+    if (c.notches == 0) throw LineError{"wheel: 0 notches turn nothing"};
   } else if (name == "ctrlbreak") {
     ExpectCount(args, 0, 0, "ctrlbreak");
     c.kind = Kind::kCtrlBreak;

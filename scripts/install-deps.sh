@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
-  binutils-m68hc1x srecord)
+  binutils-m68hc1x srecord lrzsz)
 for arg in "$@"; do
   case "$arg" in
     --test) packages+=(ghostscript zsh) ;;

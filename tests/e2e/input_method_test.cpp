@@ -241,14 +241,16 @@ TEST(InputMethods, FullWidthTypesFullWidthFormsUntilTheWidthBoxIsDoubleClicked) 
             "b\r\n");
 }
 
-TEST(InputMethods, AnInputLineTakesTheCharacterFromTheBar) {
+TEST(InputMethods, AnInputLineTakesCharactersAndFullWidthFormsFromTheBar) {
   Session s(
       "key Alt+F Enter\ntype \"x\"\nkey F2\n"
-      "key Alt+F2\ntype \"zhong1\"\nkey Alt+F6\ntype \".asm\\n\"\nwait 5\n",
+      "key Alt+F2\ntype \"zhong1\"\nkey Alt+F6\n"
+      "key Ctrl+F10\ntype \"a\"\nkey Ctrl+F10\ntype \".asm\\n\"\nwait 5\n",
       0);
   ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
-  // The name typed was 54-48 ".asm"; the host shows it in UTF-8.
-  const fs::path saved = s.dir / (*platform::Gb2312ToUtf8(RowCell(54, 48)) + ".asm");
+  // The name typed was 54-48, the full-width "a" (A3h E1h) and ".asm"; the
+  // host shows it in UTF-8.
+  const fs::path saved = s.dir / (*platform::Gb2312ToUtf8(RowCell(54, 48) + "\xA3\xE1") + ".asm");
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(Slurp(saved), "x\r\n");
 }

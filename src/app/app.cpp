@@ -5,6 +5,7 @@
 #include "app/ide_commands.h"
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
+#include "app/text_rescue.h"
 #include "comm/comm_settings.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
@@ -258,7 +259,12 @@ int ProgramBody() {
     return SaveAs(*TheApp, w, e);
   };
   TheApp->Draw();
-  TheApp->Execute(MainEvent);
+  {
+    // Told to stop without being able to ask, the program leaves a copy of
+    // every changed text.
+    const TextRescue rescue(TheApp->Desktop());
+    TheApp->Execute(MainEvent);
+  }
   app.reset();
   return 0;
 }

@@ -2,6 +2,8 @@
 // cursor, quitting, and the start-up refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/bar_reference.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -114,12 +116,60 @@ TEST(Startup, BadCommandLineSaysWhyAndExitsWithTwo) {
   }
 }
 
+TEST(Startup, WithoutADisplayOneLineSaysSoAndTheExitCodeIsOne) {
+  ScratchDir dir;
+  const std::string head = "veltrane: cannot open a window: ";
+  const std::string tail = "; use --headless --script FILE to run without one\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    std::string reason;  // empty: SDL's own
+  };
+  const Case cases[] = {
+      {"no display at all",
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"a display nobody serves", {"DISPLAY=:4917", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = RunVeltrane(dir.Path(), {}, c.env, 20);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    ASSERT_GT(r.err.size(), head.size() + tail.size()) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(r.err, head + c.reason + tail);
+    }
+  }
+}
+
 TEST(Startup, BadScriptLineIsReportedWithItsLineNumber) {
   ScratchDir dir;
   dir.Write("s.vsc", "key Alt+X\nfrobnicate 3\n");
   const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("s.vsc:2"), std::string::npos) << r.err;
+}
+
+TEST(Startup, AScriptThatIsADirectoryExitsWithTwoAndSaysWhy) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "scripts");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "scripts"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("scripts: cannot read the script: it is a directory"), std::string::npos)
+      << r.err;
+}
+
+TEST(Startup, ControlBytesOfABadScriptLineAreShownEscaped) {
+  ScratchDir dir;
+  dir.Write("s.vsc", std::string("key Alt+X\nfrob\x1b[2J\0x\n", 22));
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("unknown command 'frob\\x1b[2J\\x00x'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
 }
 
 }  // namespace

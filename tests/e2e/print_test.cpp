@@ -225,6 +225,21 @@ TEST_F(PrintE2e, WithoutAPrinterTheStatusLineShowsTheDeviceErrorAndTheJobFails) 
   EXPECT_EQ(after.Pixel(600, 468), kRed);
 }
 
+TEST_F(PrintE2e, AJobThatGoesThroughClearsTheDeviceErrorFromTheStatusLine) {
+  Session s;
+  s.dir.Write("N.ASM", "n\r\n");
+  s.Run(OpenAndPrintDialog("N.ASM") + "screenshot before.png\nkey Alt+P\nwait 5\nkey Enter\n" +
+        "wait 5\nscreenshot failed.png\nkey Esc\n" +
+        // Printer setup is below Print, where the File box stands now.
+        "key Alt+F Down Enter\nkey Tab Tab Tab Space Tab\ntype \"OUT.TXT\"\nkey Enter\n" +
+        "key Alt+F Up Enter\nwait 5\nkey Alt+P\nwait 10\nscreenshot printed.png\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Slurp(s.dir / "OUT.TXT"), "n\r\n\r\n\f");
+  const views::Rect statusLine{0, 457, 639, 479};
+  EXPECT_EQ(s.Shot("failed.png").Pixel(600, 468), kRed);
+  EXPECT_EQ(RegionDiffers(s.Shot("printed.png"), s.Shot("before.png"), statusLine), std::nullopt);
+}
+
 TEST_F(PrintE2e, EscInTheMiddleOfALongFileStopsTheJob) {
   Session s;
   std::string text;

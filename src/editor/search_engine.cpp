@@ -19,6 +19,31 @@ bool WordByteAt(const std::string& s, size_t i) {
   return i < s.size() && IsWordByte(static_cast<uint8_t>(s[i]));
 }
 
+// CurrentLineText for the lines of one walk over an unchanging buffer. The
+// list is singly linked: a line of the working window after the one read
+// before is reached from there, not from the head.
+class LineReader {
+ public:
+  explicit LineReader(const EditBuffer& b) : b_(b) {}
+  std::string Text(int textLine) {
+    if (textLine < 1 || textLine > b_.totalLines) return {};
+    const int listLine = b_.ListLineOf(textLine);
+    if (listLine < 1 || listLine > b_.lineCount)
+      return b_.xmsHandle != 0 ? b_.ReadSlot(textLine - 1) : std::string();
+    if (record_ == nullptr || listLine < at_) {
+      record_ = b_.lineHead;
+      at_ = 1;
+    }
+    for (; record_ != nullptr && at_ < listLine; ++at_) record_ = record_->next;
+    return record_ != nullptr ? record_->Text() : std::string();
+  }
+
+ private:
+  const EditBuffer& b_;
+  const LineRecord* record_ = nullptr;
+  int at_ = 0;  // the list line of record_
+};
+
 }  // namespace
 
 bool IsWordByte(uint8_t b) {
@@ -89,6 +114,7 @@ bool SearchRangeUsedUp(const EditBuffer& b, const SearchSettings& s) {
 std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s) {
   const bool backwards = s.direction == search::kBackwards;
   const int k = static_cast<int>(s.searchText.size());
+  LineReader lines(b);
   for (;;) {
     if (views::BreakFlag != 0) return std::nullopt;
     if (b.searchLine < 1 || b.searchLine > b.totalLines) {
@@ -97,7 +123,7 @@ std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s)
       b.searchSkip = 0;
       return std::nullopt;
     }
-    const int c = FindInLine(CurrentLineText(b, b.searchLine), b.searchSkip, s.searchText,
+    const int c = FindInLine(lines.Text(b.searchLine), b.searchSkip, s.searchText,
                              s.caseSensitive != 0, s.wholeWords != 0);
     if (c != 0) return SearchMatch{b.searchLine, c, k};
     b.searchSkip = 0;

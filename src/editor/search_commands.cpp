@@ -99,15 +99,17 @@ class DrawingHold {
 
 bool RunSearchStep(TextViewer& v, int mode) {
   const SearchSettings& s = TheSearchSettings;
-  const auto m = FindNextMatch(v, s);
+  std::string text;
+  const auto m = FindNextMatch(v, s, &text);
   if (!m) return false;
   ShowMatch(v, *m);
   if (mode != search::kReplaceMode) {
     PassOver(v, *m);
     return true;
   }
+  // The match's line is the cursor's now; its text is the one searched.
   const int listLine = v.CursorLine();
-  const auto replaced = ReplacedLine(v.GetLine(listLine), *m, s.replaceText);
+  const auto replaced = ReplacedLine(text, *m, s.replaceText);
   // A line that would grow past its limit keeps its text whole; the run
   // goes on after the match without asking about it.
   if (!replaced || (s.promptOnReplace != 0 && !AskReplace(v))) {

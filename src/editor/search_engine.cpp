@@ -1,6 +1,7 @@
 #include "editor/search_engine.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "views/error_handlers.h"
 
@@ -13,10 +14,6 @@ uint8_t Upper(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(
 std::string Folded(std::string s) {
   for (char& ch : s) ch = static_cast<char>(Upper(static_cast<uint8_t>(ch)));
   return s;
-}
-
-bool WordByteAt(const std::string& s, size_t i) {
-  return i < s.size() && IsWordByte(static_cast<uint8_t>(s[i]));
 }
 
 // CurrentLineText for the lines of one walk over an unchanging buffer. The
@@ -54,15 +51,23 @@ bool IsWordByte(uint8_t b) {
 int FindInLine(const std::string& line, int skip, const std::string& pattern, bool caseSensitive,
                bool wholeWords) {
   if (pattern.empty() || skip < 0 || static_cast<size_t>(skip) >= line.size()) return 0;
-  std::string u = line.substr(static_cast<size_t>(skip));
-  std::string p = pattern;
+  // Every line of a search comes through here: the rest of the line is
+  // looked at in place, and folded into a copy only when case is ignored.
+  std::string_view u = std::string_view(line).substr(static_cast<size_t>(skip));
+  std::string_view p = pattern;
+  std::string foldedLine, foldedPattern;
   if (!caseSensitive) {
-    u = Folded(std::move(u));
-    p = Folded(std::move(p));
+    foldedLine = Folded(std::string(u));
+    foldedPattern = Folded(pattern);
+    u = foldedLine;
+    p = foldedPattern;
   }
-  for (size_t at = u.find(p); at != std::string::npos; at = u.find(p, at + 1)) {
+  auto wordByteAt = [&](size_t i) {
+    return i < u.size() && IsWordByte(static_cast<uint8_t>(u[i]));
+  };
+  for (size_t at = u.find(p); at != std::string_view::npos; at = u.find(p, at + 1)) {
     const bool touches =
-        wholeWords && ((at > 0 && WordByteAt(u, at - 1)) || WordByteAt(u, at + p.size()));
+        wholeWords && ((at > 0 && wordByteAt(at - 1)) || wordByteAt(at + p.size()));
     if (!touches) return skip + static_cast<int>(at) + 1;
   }
   return 0;
@@ -111,7 +116,8 @@ bool SearchRangeUsedUp(const EditBuffer& b, const SearchSettings& s) {
   return b.searchLast < b.searchLine;
 }
 
-std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s) {
+std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s,
+                                         std::string* lineText) {
   const bool backwards = s.direction == search::kBackwards;
   const int k = static_cast<int>(s.searchText.size());
   LineReader lines(b);
@@ -123,9 +129,13 @@ std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s)
       b.searchSkip = 0;
       return std::nullopt;
     }
-    const int c = FindInLine(lines.Text(b.searchLine), b.searchSkip, s.searchText,
-                             s.caseSensitive != 0, s.wholeWords != 0);
-    if (c != 0) return SearchMatch{b.searchLine, c, k};
+    std::string text = lines.Text(b.searchLine);
+    const int c =
+        FindInLine(text, b.searchSkip, s.searchText, s.caseSensitive != 0, s.wholeWords != 0);
+    if (c != 0) {
+      if (lineText != nullptr) *lineText = std::move(text);
+      return SearchMatch{b.searchLine, c, k};
+    }
     b.searchSkip = 0;
     if (backwards) {
       if (--b.searchLine < b.searchLast) return std::nullopt;

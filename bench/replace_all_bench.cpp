@@ -2,7 +2,6 @@
 // window: 5634 matches of a whole word, replaced there and back again on
 // alternate iterations, each ending with the "nothing more" box.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,19 +10,12 @@
 #include <string>
 
 #include "editor/edit_window.h"
-#include "editor/editor_settings.h"
 #include "editor/search_commands.h"
 #include "editor/search_settings.h"
 #include "editor/text_editor.h"
 #include "platform/host.h"
-#include "platform/machine.h"
-#include "screen/drawing.h"
-#include "screen/glyph_store.h"
-#include "screen/graphics_kernel.h"
-#include "screen/xms.h"
+#include "scratch_machine.h"
 #include "views/error_handlers.h"
-#include "views/event_readers.h"
-#include "views/mouse.h"
 
 namespace veltrane::editor {
 namespace {
@@ -44,37 +36,14 @@ class EnterWhenIdle : public platform::Host {
   }
 };
 
-struct Bench {
-  fs::path dir;
-  std::unique_ptr<platform::Machine> machine;
+struct Bench : bench::ScratchMachine {
   EnterWhenIdle host;
 
-  Bench() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() /
-          ("veltrane-replace-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(dir);
+  Bench() : ScratchMachine("replace") {
     WriteFile();
-    platform::MachineConfig cfg;
-    cfg.virtualClock = true;
-    cfg.dos.startDir = dir.string();
-    machine = std::make_unique<platform::Machine>(cfg);
-    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
-    screen::InitTextOutput();
-    screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
-    views::MouseInit();
-    views::InitEventDrivers();
-    ResetEditorSettings();
     machine->SetHost(&host);
   }
-  ~Bench() {
-    machine->SetHost(nullptr);
-    views::DoneEventDrivers();
-    screen::XmsPresent = 0;
-    machine.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  ~Bench() { machine->SetHost(nullptr); }
 
   // Assembly lines; the word "count" stands on exactly kMatches of them.
   void WriteFile() const {

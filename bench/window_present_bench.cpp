@@ -18,21 +18,30 @@
 namespace veltrane::platform::host {
 namespace {
 
-struct DummyVideo {
-  DummyVideo() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  ~DummyVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-  bool ok = false;
-};
-
 MachineConfig Config() {
   MachineConfig cfg;
   cfg.virtualClock = true;
   return cfg;
 }
+
+// SDL's dummy video driver and a machine in graphics mode with the cursor
+// shown; Ready is false (and the benchmark skipped) without SDL video.
+struct Bench {
+  Bench() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    machine.video.SetGraphics(true);
+    machine.mouse.ShowCursor();
+  }
+  ~Bench() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+  bool Ready(benchmark::State& state) const {
+    if (!ok) state.SkipWithError("no SDL video");
+    return ok;
+  }
+  bool ok = false;
+  Machine machine{Config()};
+};
 
 void Scribble(Machine& machine, int frame) {
   machine.video.Clear(static_cast<uint8_t>(frame % 16));
@@ -40,14 +49,9 @@ void Scribble(Machine& machine, int frame) {
 }
 
 void BM_PresentChangedFrame(benchmark::State& state) {
-  DummyVideo video;
-  if (!video.ok) {
-    state.SkipWithError("no SDL video");
-    return;
-  }
-  Machine machine(Config());
-  machine.video.SetGraphics(true);
-  machine.mouse.ShowCursor();
+  Bench bench;
+  if (!bench.Ready(state)) return;
+  Machine& machine = bench.machine;
   SdlDisplay display(DisplayOptions{static_cast<int>(state.range(0)), false, state.range(1) != 0});
   int frame = 0;
   for (auto _ : state) {
@@ -58,13 +62,9 @@ void BM_PresentChangedFrame(benchmark::State& state) {
 BENCHMARK(BM_PresentChangedFrame)->Args({1, 0})->Args({2, 0})->Args({2, 1});
 
 void BM_PresentUnchangedFrame(benchmark::State& state) {
-  DummyVideo video;
-  if (!video.ok) {
-    state.SkipWithError("no SDL video");
-    return;
-  }
-  Machine machine(Config());
-  machine.video.SetGraphics(true);
+  Bench bench;
+  if (!bench.Ready(state)) return;
+  Machine& machine = bench.machine;
   SdlDisplay display(DisplayOptions{2, false, false});
   display.Present(machine.video, machine.mouse, true);
   for (auto _ : state)
@@ -74,12 +74,9 @@ BENCHMARK(BM_PresentUnchangedFrame);
 
 // The path before the streaming texture, at scale 2.
 void BM_PresentEarlierPath(benchmark::State& state) {
-  DummyVideo video;
-  if (!video.ok) {
-    state.SkipWithError("no SDL video");
-    return;
-  }
-  Machine machine(Config());
+  Bench bench;
+  if (!bench.Ready(state)) return;
+  Machine& machine = bench.machine;
   SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 960, SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   SDL_Texture* texture = SDL_CreateTexture(

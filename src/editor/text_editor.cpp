@@ -274,13 +274,15 @@ void TextEditor::MoveBlock() {
     TellCopyFailed(Gb("块没有移动."));
     return;
   }
+  // All in text lines: the deletion may refill the working window.
   const TextPos start = blockStart, end = blockEnd;
-  const TextPos cursor{CursorColumn(), CursorLine()};
+  const TextPos cursor{CursorColumn(), TextLineOf(CursorLine())};
   const int head =
-      std::min(std::max(start.col, 1) - 1, static_cast<int>(GetLine(start.line).size()));
+      std::min(std::max(start.col, 1) - 1, static_cast<int>(TextLine(start.line).size()));
   if (!DeleteBlock()) return;
   const TextPos to = PositionAfterBlockDelete(cursor, start, end, head);
-  PutCursorAt(to.col, to.line);
+  BringIntoWindow(to.line);
+  PutCursorAt(to.col, ListLineOf(to.line));
   // The paste fails only in corner cases (no heap left, a line that the
   // padding up to the cursor makes too long); the block is then still in
   // the clipboard.

@@ -112,9 +112,7 @@ bool TextViewer::NavigationCommand(views::Event& e) {
       return true;
     case cmd::kGoToLineNumber: {
       if (e.infoPtr == nullptr) return true;
-      const int n = *static_cast<const int16_t*>(e.infoPtr);
-      ScrollTo(false, true, leftCol, n - windowStart - 1);
-      SetCursor(false, curCol, 1);
+      GoToLine(*static_cast<const int16_t*>(e.infoPtr));
       return true;
     }
     default:
@@ -149,7 +147,7 @@ bool TextViewer::MouseEvent(views::Event& e) {
   if (e.what == views::evt::kMouseDown) {
     if (e.buttons != 1) return false;
     if (SetCursor(false, (e.where.x - bounds.x1) / 8 + 1, (e.where.y - bounds.y1) / 16 + 1)) {
-      blockStart = blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+      blockStart = blockEnd = TextPos{CursorColumn(), TextLineOf(CursorLine())};
       ScrollTo(false, false, leftCol, topLine);
     }
     return true;

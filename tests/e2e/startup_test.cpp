@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "e2e/bar_reference.h"
+#include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
 #include "platform/host/frame.h"
 #include "platform/rom_fonts.h"
@@ -29,7 +31,8 @@ int TitleAt(int x, int y) {
 }
 
 // The desktop between the menu bar (rows 0..17) and the insert indicator at
-// the bottom right: light grey with the title and the cursor.
+// the bottom right: light grey with the title and the cursor, and the
+// input-method bar (English, half width) over the status line's left part.
 TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
   ScratchDir dir;
   dir.Write("s.vsc", "screenshot shot.png\nkey Alt+X\n");
@@ -39,6 +42,10 @@ TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
   ASSERT_TRUE(img);
   ASSERT_EQ(img->width, 640);
   ASSERT_EQ(img->height, 480);
+  ReferenceScreen ref;
+  screen::FillBox(0, 0, 639, 479, 7);
+  DrawExpectedBar(FreshLook("英文"));
+  const auto bar = ref.Shot();
   // The cursor starts at (maxX / 2, maxY / 2), drawn with the arrow's masks.
   const auto& arrow = views::ArrowCursor();
   auto cursorAt = [&](int x, int y, uint32_t under) -> std::optional<uint32_t> {
@@ -57,6 +64,7 @@ TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
       if (x >= 590 && y >= 457) continue;
       const int t = TitleAt(x, y);
       uint32_t expected = t == 2 ? kWhite : t == 1 ? kBlack : kGrey;
+      if (x <= kBarArea.x2 && y >= kBarArea.y1) expected = bar.Pixel(x, y);
       if (auto c = cursorAt(x, y, expected)) expected = *c;
       faces += t == 2;
       shadows += t == 1;
@@ -147,6 +155,25 @@ TEST(Startup, BadScriptLineIsReportedWithItsLineNumber) {
   const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("s.vsc:2"), std::string::npos) << r.err;
+}
+
+TEST(Startup, AScriptThatIsADirectoryExitsWithTwoAndSaysWhy) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "scripts");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "scripts"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("scripts: cannot read the script: it is a directory"), std::string::npos)
+      << r.err;
+}
+
+TEST(Startup, ControlBytesOfABadScriptLineAreShownEscaped) {
+  ScratchDir dir;
+  dir.Write("s.vsc", std::string("key Alt+X\nfrob\x1b[2J\0x\n", 22));
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("unknown command 'frob\\x1b[2J\\x00x'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
 }
 
 }  // namespace

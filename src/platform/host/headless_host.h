@@ -24,6 +24,8 @@ class HeadlessHost final : public Host {
   static constexpr unsigned kMouseIgnoredPolls = 64;
   // Polls a key may wait unread in the buffer before the run is stuck.
   static constexpr uint64_t kStallPolls = 1000000;
+  // Real time a waited hundredth may take while a serial line is quiet.
+  static constexpr int kLineWaitMs = 1;
 
   explicit HeadlessHost(const Script& script);
 

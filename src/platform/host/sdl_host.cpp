@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/host/display_loss.h"
 #include "platform/host/sdl_clipboard.h"
 #include "platform/host/sdl_keymap.h"
 #include "platform/machine.h"
@@ -68,6 +69,7 @@ SdlHost::SdlHost(const DisplayOptions& options) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow(SDL_GetError());
+  CatchDisplayLoss();
   try {
     display_ = std::make_unique<SdlDisplay>(options);
   } catch (const std::runtime_error& e) {
@@ -95,7 +97,13 @@ void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
   uint32_t now = SDL_GetTicks();
   SDL_Event event;
   if (quietPolls > kIdlePolls && backlog_.empty() && keys_.Empty()) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitBudget(now)))) backlog_.push_back(event);
+    const int budget = static_cast<int>(WaitBudget(now));
+    // An open serial line must wake the wait too. SDL cannot wait on it, so
+    // the wait is on the line and window events are taken after it.
+    const bool got = machine.serial.AnyOpen()
+                         ? (machine.serial.WaitForInput(budget), SDL_PollEvent(&event) != 0)
+                         : SDL_WaitEventTimeout(&event, budget) != 0;
+    if (got) backlog_.push_back(event);
     now = SDL_GetTicks();
     lastPumpMs_ = now - 1;
   }

@@ -132,8 +132,8 @@ TEST(Startup, WithoutADisplayOneLineSaysSoAndTheExitCodeIsOne) {
       {"a display nobody serves", {"DISPLAY=:4917", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, ""},
   };
   for (const Case& c : cases) {
-    // In a sanitizer build the D-Bus library SDL loads reports a leak of
-    // its own at exit; ours are checked by every other test.
+    // The X client and D-Bus libraries keep allocations of their own when a
+    // display cannot be opened; the sanitizer build must not count them.
     std::vector<std::string> env = c.env;
     env.push_back("ASAN_OPTIONS=detect_leaks=0");
     const RunResult r = RunVeltrane(dir.Path(), {}, env, 20);

@@ -48,8 +48,8 @@ SdlHost::SdlHost(int scale, bool fullscreen) {
   // emulated on the CPU. SDL_RENDER_DRIVER in the environment still wins.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open a display");
   CatchDisplayLoss();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open a display");
   scale = std::max(scale, 1);
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -83,6 +83,7 @@ SdlHost::SdlHost(int scale, bool fullscreen) {
 }
 
 SdlHost::~SdlHost() {
+  DisplayClosing();
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);

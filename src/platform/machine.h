@@ -53,6 +53,13 @@ class Machine {
   void Poll();
   // Input arrived (a key, a mouse change): the program is not idle.
   void NoteActivity() { quietPolls_ = 0; }
+  // A poll from a program at work that only looks for a stop request
+  // between steps: input gets in, and the host does not take the program
+  // for one idling in its event loop.
+  void PollBusy() {
+    quietPolls_ = 0;
+    Poll();
+  }
 
   // Ctrl-Break: the BIOS puts code 0 in the buffer and calls interrupt 1Bh.
   void CtrlBreak();
@@ -70,10 +77,8 @@ class Machine {
   ConventionalHeap heap;
 
  private:
-  class VgaSequencer;
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtualClock_ = nullptr;
-  std::unique_ptr<VgaSequencer> sequencer_;
   Host* host_ = nullptr;
   unsigned quietPolls_ = 0;
   bool polling_ = false;

@@ -81,6 +81,9 @@ void HeadlessHost::Expand(const Command& c) {
       button(false);
       break;
     }
+    case Command::Kind::kWheel:
+      add(K::kWheel).notches = c.notches;
+      break;
     case Command::Kind::kWait:
       if (c.count > 0) add(K::kWait).count = c.count;
       break;
@@ -208,6 +211,10 @@ void HeadlessHost::Run(const Step& step, Machine& machine) {
       MouseChanged(machine);
       break;
     }
+    case K::kWheel:
+      machine.mouse.HostWheel(step.notches);
+      MouseChanged(machine);
+      break;
     case K::kWait:
       if (VirtualClock* clock = machine.Virtual()) clock->Advance(1);
       waitLeft_ = step.count - 1;

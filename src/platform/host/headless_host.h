@@ -36,7 +36,18 @@ class HeadlessHost final : public Host {
 
  private:
   struct Step {
-    enum class Kind { kKey, kCtrlBreak, kHold, kRelease, kMove, kButton, kWait, kTime, kShot };
+    enum class Kind {
+      kKey,
+      kCtrlBreak,
+      kHold,
+      kRelease,
+      kMove,
+      kButton,
+      kWheel,
+      kWait,
+      kTime,
+      kShot
+    };
     Kind kind = Kind::kKey;
     int line = 0;
     KeyPress key;
@@ -45,6 +56,7 @@ class HeadlessHost final : public Host {
     uint16_t button = 0;
     bool down = false;
     uint32_t count = 0;
+    int notches = 0;
     TimeOfDay time;
     std::string path;
   };

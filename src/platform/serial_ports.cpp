@@ -80,8 +80,10 @@ int SerialPorts::Deliver() {
 
 void SerialPorts::Service() {
   bool busy = false;
-  for (auto& u : uarts_)
-    if (u->FlushHost()) busy = true;
+  // Output the host cannot take yet is no work for now: the wait below
+  // wakes as soon as the line takes more, so a stalled transmitter does
+  // not spin the processor while the line still has plenty queued.
+  for (auto& u : uarts_) u->FlushHost();
   Deliver();
   uint64_t bytes = 0;
   for (auto& u : uarts_) {
@@ -102,12 +104,14 @@ bool SerialPorts::WaitForInput(int ms) {
     SerialTransport* t = u->Transport();
     if (!t || !t->IsOpen()) continue;
     if (t->Readable()) return true;
-    if (t->WaitHandle() >= 0) fds.push_back({t->WaitHandle(), POLLIN, 0});
+    const bool sending = t->Flush();
+    if (t->WaitHandle() >= 0)
+      fds.push_back({t->WaitHandle(), static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
   }
   if (fds.empty()) return false;
   if (::poll(fds.data(), fds.size(), ms) <= 0) return false;
   for (const pollfd& p : fds)
-    if (p.revents & POLLIN) return true;
+    if (p.revents & (POLLIN | (p.events & POLLOUT))) return true;
   // Only a hang-up (the far end of a pseudo-terminal closed): nothing will
   // come, and a wait that returns at once would spin.
   ::poll(nullptr, 0, ms);

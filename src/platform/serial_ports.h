@@ -46,15 +46,16 @@ class SerialPorts {
 
   // At each machine poll: moves output on and delivers pending interrupts.
   void Service();
-  // Data are flowing (bytes waiting to be read or to go out, or more than
-  // one byte moved over the last polls): the host must not sleep, so a
+  // Data are flowing (bytes waiting to be read, or more than one byte
+  // moved over the last polls): the host must not sleep, so a
   // transfer runs at the speed of the line. A lone control byte now and
   // then (a synchronisation byte) is no flow: the host may sleep, woken by
   // the answer.
   bool Busy() const { return busy_; }
   static constexpr int kFlowPolls = 16;
-  // Blocks up to `ms` until a byte arrives on an open line; false at once
-  // when no open line can be waited on.
+  // Blocks up to `ms` until a byte arrives on an open line, or a line with
+  // output waiting can take more; false at once when no open line can be
+  // waited on.
   bool WaitForInput(int ms);
 
  private:

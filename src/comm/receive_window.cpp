@@ -54,17 +54,19 @@ ReceiveWindow::~ReceiveWindow() {
 void ReceiveWindow::HandleEvent(views::Event& e) {
   TransferWindow::HandleEvent(e);
   if (!lineUp || e.what != views::evt::kNothing || driver.rxCount == 0) return;
-  TakeByte(driver.ReceiveByte());
+  // Esc while the answer waited for a stalled transmitter ends the window
+  // as "中止" does.
+  if (!TakeByte(driver.ReceiveByte())) EndWith(e, cmd::kCancel);
 }
 
-void ReceiveWindow::TakeByte(uint8_t b) {
+bool ReceiveWindow::TakeByte(uint8_t b) {
   if (receiving) {
     Receive(b);
-    return;
+    return true;
   }
   switch (parser_.Feed(b)) {
     case HeaderParser::Result::kSynced:
-      if (TheCommSettings.protocol.waitForAnswer) driver.SendByte(kAnswerByte);
+      if (TheCommSettings.protocol.waitForAnswer && driver.SendByte(kAnswerByte)) return false;
       break;
     case HeaderParser::Result::kNoName:
       ShowText("File: refused (no name)");
@@ -75,6 +77,7 @@ void ReceiveWindow::TakeByte(uint8_t b) {
     case HeaderParser::Result::kNothing:
       break;
   }
+  return true;
 }
 
 // Everything waiting in the ring, up to the announced size, in one write.

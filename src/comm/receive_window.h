@@ -33,7 +33,8 @@ class ReceiveWindow : public TransferWindow {
   std::string tempName;
 
  private:
-  void TakeByte(uint8_t b);
+  // False when Esc stopped the answer to a synchronisation byte.
+  bool TakeByte(uint8_t b);
   void Receive(uint8_t b);
   void BeginFile(const FileHeader& header);
   void FinishFile();

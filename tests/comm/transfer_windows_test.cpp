@@ -141,6 +141,19 @@ TEST_F(TransferWindowsTest, HandshakeReceiverAnswersTheSyncByte) {
   delete w;
 }
 
+TEST_F(TransferWindowsTest, EscWhileTheAnswerIsStalledEndsTheReceiveAsCancel) {
+  TheCommSettings.protocol.waitForAnswer = 1;
+  line_->SetSendRoom(0);
+  auto* w = views::Window::Create<ReceiveWindow>();
+  line_->PeerSend(0x1F);
+  machine_.Poll();
+  machine_.keyboard.Press(0x011B);
+  const views::Event e = Idle(*w);
+  EXPECT_EQ(e.what, views::evt::kCommand);
+  EXPECT_EQ(e.command, cmd::kCancel);
+  delete w;
+}
+
 TEST_F(TransferWindowsTest, AnEmptyFileCompletesAtOnce) {
   Write("EMPTY.DAT", "was here");
   auto* w = views::Window::Create<ReceiveWindow>();

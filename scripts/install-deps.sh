@@ -3,9 +3,11 @@
 # (ghostscript reads back the PostScript the print tests produce).
 # As root it installs what is missing; otherwise it prints the apt-get line.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev zlib1g-dev libpng-dev
+packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xauth ghostscript)
+  xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
+  binutils-m68hc1x srecord ghostscript)
+if [ "${1:-}" = "--test" ]; then packages+=(zsh); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

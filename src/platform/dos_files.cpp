@@ -56,8 +56,9 @@ uint16_t OpenHostFile(const std::string& host, int flags, mode_t mode, int& fd) 
 
 }  // namespace
 
-uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
+uint16_t Dos::CreateFile(const std::string& path, uint8_t attr, bool fresh, uint16_t& handle) {
   if (auto device = impl_->DeviceNamed(path)) {
+    if (fresh) return dos_error::kFileExists;
     return impl_->AddDevice(device, OpenMode::kReadWrite, handle);
   }
   if (attr & (dos_attr::kVolume | dos_attr::kDirectory)) return dos_error::kAccessDenied;
@@ -66,6 +67,7 @@ uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
   if (t.IsRoot()) return dos_error::kAccessDenied;
   if (!ValidDosComponent(t.leaf, false)) return dos_error::kPathNotFound;
   if (t.entry) {
+    if (fresh) return dos_error::kFileExists;
     auto info = HostDirectoryDrive::Stat(t.Host());
     if (info && (info->isDirectory || (info->attr & dos_attr::kReadOnly))) {
       return dos_error::kAccessDenied;
@@ -74,9 +76,20 @@ uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
   // A read-only attribute only takes effect for later opens: the new handle
   // may still write, as under DOS.
   const mode_t mode = (attr & dos_attr::kReadOnly) ? 0444 : 0666;
+  const int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : O_TRUNC);
   int fd = -1;
-  if (uint16_t e = OpenHostFile(t.Host(), O_RDWR | O_CREAT | O_TRUNC, mode, fd)) return e;
+  if (uint16_t e = OpenHostFile(t.Host(), flags, mode, fd)) {
+    return fresh && errno == EEXIST ? dos_error::kFileExists : e;
+  }
   return impl_->AddFile({fd, t.drive, OpenMode::kReadWrite, false, nullptr, 0}, handle);
+}
+
+uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
+  return CreateFile(path, attr, false, handle);
+}
+
+uint16_t Dos::CreateNew(const std::string& path, uint8_t attr, uint16_t& handle) {
+  return CreateFile(path, attr, true, handle);
 }
 
 uint16_t Dos::Open(const std::string& path, OpenMode mode, uint16_t& handle) {
@@ -98,8 +111,16 @@ uint16_t Dos::Open(const std::string& path, OpenMode mode, uint16_t& handle) {
   const int flags = mode == OpenMode::kRead    ? O_RDONLY
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;
+  // Without O_NONBLOCK a FIFO would hold the program until a writer came;
+  // the type is checked on what was opened, so a swap in between is seen.
   int fd = -1;
-  if (uint16_t e = OpenHostFile(t.Host(), flags, 0, fd)) return e;
+  if (uint16_t e = OpenHostFile(t.Host(), flags | O_NONBLOCK, 0, fd)) return e;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return dos_error::kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return impl_->AddFile({fd, t.drive, mode, false, nullptr, 0}, handle);
 }
 

@@ -6,8 +6,13 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
-  binutils-m68hc1x srecord ghostscript)
-if [ "${1:-}" = "--test" ]; then packages+=(zsh); fi
+  binutils-m68hc1x srecord lrzsz ghostscript)
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=(zsh) ;;
+    --fuzz) packages+=(clang libfuzzer-14-dev libclang-rt-14-dev) ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

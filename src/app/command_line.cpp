@@ -25,27 +25,69 @@ bool IsDirectory(const std::string& path) {
 
 std::string UsageText() {
   return "Usage: veltrane [options]\n"
+         "A value follows its option as --name VALUE or --name=VALUE.\n"
          "  --headless            run without a window (with --script)\n"
          "  --script FILE         drive the program from a script (implies --headless)\n"
          "  --drive X=DIR         mount host directory DIR as drive X: (repeatable)\n"
          "  --home DIR            the program's directory (drive Z:), default: the\n"
-         "                        executable's directory\n"
+         "                        executable's directory, or ../share/veltrane\n"
          "  --com1..--com4 DEV    serial device for COM1..COM4 (default /dev/ttyS0..3)\n"
          "  --lpt1 FILE|'|cmd'    printer: a file, or a pipe to a command\n"
          "  --xms-kb N            extended memory in KB (0 = no XMS driver), default 16384\n"
          "  --heap-kb N           conventional heap in KB (16..640), default 400\n"
-         "  --scale N             window scale factor (1..8), default 2\n"
-         "  --fullscreen          full-screen window\n"
+         "  --scale N             window scale factor (1..8), default: the largest that\n"
+         "                        fits the screen\n"
+         "  --smooth              scale the picture to fill the window, not by whole pixels\n"
+         "  --fullscreen          full-screen window (Alt+Enter toggles it)\n"
          "  --help                this text\n"
          "  --version             the program's version\n";
+}
+
+std::string ComDevice(const ProgramOptions& o, int port) {
+  const std::string& given = o.com[port - 1];
+  return given.empty() ? "/dev/ttyS" + std::to_string(port - 1) : given;
+}
+
+std::string DeviceText(const ProgramOptions& o) {
+  std::string text = "Devices:\n";
+  for (int port = 1; port <= 4; ++port) {
+    const std::string device = ComDevice(o, port);
+    std::error_code ec;
+    text += "  COM" + std::to_string(port) + "  " + device;
+    const bool given = !o.com[port - 1].empty();
+    const bool there = std::filesystem::exists(device, ec);
+    if (!given || !there)
+      text += std::string(" (") + (given ? "" : "default") + (given || there ? "" : ", ") +
+              (there ? "" : "not there") + ")";
+    text += "\n";
+  }
+  text += "  LPT1  ";
+  if (o.lpt1.empty())
+    text += "no printer (--lpt1 FILE appends to a file, --lpt1 '|command' pipes into a command)";
+  else if (o.lpt1[0] == '|')
+    text += "pipes into the command " + o.lpt1.substr(1);
+  else
+    text += "appends to the file " + o.lpt1;
+  return text + "\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   ProgramOptions o;
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // "--name=value" (the GNU form) is the same as "--name value".
+    std::string a = args[i];
+    std::optional<std::string> attached;
+    if (const size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+      attached = a.substr(eq + 1);
+      a.resize(eq);
+    }
+    bool attachedTaken = false;
     auto value = [&]() -> std::optional<std::string> {
+      if (attached) {
+        attachedTaken = true;
+        return attached;
+      }
       if (i + 1 >= args.size()) return std::nullopt;
       return args[++i];
     };
@@ -53,6 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--smooth") {
+      o.smooth = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -97,6 +141,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     } else {
       return fail("unknown option '" + a + "'");
     }
+    if (attached && !attachedTaken) return fail("option " + a + " takes no value");
   }
   return ParseResult{o, {}};
 }

@@ -18,10 +18,13 @@ struct ProgramOptions {
   std::string lpt1;
   uint32_t xmsKb = 16384;
   uint32_t heapKb = 400;
-  int scale = 2;
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
+  bool smooth = false;
   bool help = false;
   bool version = false;
+
+  bool operator==(const ProgramOptions&) const = default;
 };
 
 struct ParseResult {
@@ -29,7 +32,14 @@ struct ParseResult {
   std::string error;  // set when options is empty
 };
 
+// Options and their values, as "--name value" or "--name=value".
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+
+// The host device behind COM1..COM4 (port 1..4): --comN, else /dev/ttyS0..3.
+std::string ComDevice(const ProgramOptions& o, int port);
+// What --help shows after the options: the host device each COM port and
+// LPT1 will use with these options, one line each.
+std::string DeviceText(const ProgramOptions& o);
 
 }  // namespace veltrane::app

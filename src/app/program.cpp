@@ -10,6 +10,7 @@
 #include "platform/host/host_factory.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
+#include "platform/stop_request.h"
 
 namespace veltrane::app {
 
@@ -24,6 +25,15 @@ std::string ExecutableDir(const char* argv0) {
 
 }  // namespace
 
+std::string DataDirFor(const std::string& exeDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(exeDir) / "hzk16", ec)) return exeDir;
+  const fs::path shared = fs::path(exeDir).parent_path() / "share" / "veltrane";
+  if (fs::exists(shared / "hzk16", ec)) return shared.lexically_normal().string();
+  return exeDir;
+}
+
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const ParseResult parsed = ParseCommandLine(args);
@@ -33,7 +43,7 @@ int RunProgram(int argc, char** argv) {
   }
   const ProgramOptions& o = *parsed.options;
   if (o.help) {
-    std::cout << UsageText();
+    std::cout << UsageText() << DeviceText(o);
     return 0;
   }
   if (o.version) {
@@ -41,14 +51,18 @@ int RunProgram(int argc, char** argv) {
     return 0;
   }
 
+  // SIGTERM and SIGHUP are acted on at the machine's next poll.
+  platform::CatchStopSignals();
   platform::MachineConfig cfg;
   cfg.xmsKb = o.xmsKb;
   cfg.heapKb = o.heapKb;
   cfg.virtualClock = o.headless;
   std::error_code ec;
   cfg.dos.startDir = std::filesystem::current_path(ec).string();
-  cfg.dos.homeDir = o.home.empty() ? ExecutableDir(argv[0]) : o.home;
+  cfg.dos.homeDir = o.home.empty() ? DataDirFor(ExecutableDir(argv[0])) : o.home;
   cfg.dos.drives = o.drives;
+  for (int i = 0; i < 4; ++i) cfg.comDevices[i] = o.com[i];
+  cfg.dos.printer = o.lpt1;
 
   try {
     platform::Machine machine(cfg);
@@ -57,6 +71,7 @@ int RunProgram(int argc, char** argv) {
     hostOptions.script = o.script;
     hostOptions.scale = o.scale;
     hostOptions.fullscreen = o.fullscreen;
+    hostOptions.smooth = o.smooth;
     std::unique_ptr<platform::Host> host = platform::host::MakeHost(hostOptions);
     machine.SetHost(host.get());
     const int code = ProgramBody();

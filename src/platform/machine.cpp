@@ -1,6 +1,10 @@
 #include "platform/machine.h"
 
 #include <cassert>
+#include <exception>
+
+#include "platform/program_exit.h"
+#include "platform/stop_request.h"
 
 namespace veltrane::platform {
 
@@ -23,6 +27,9 @@ Machine::Machine(const MachineConfig& config)
       mouse(config.mouse, Video::kWidth - 1, Video::kHeight - 1, [this] { Poll(); }),
       dos(config.dos, vectors, *clock_) {
   ports.AttachVideo(&video);
+  ports.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
+  for (int com = 1; com <= SerialPorts::kPorts; ++com)
+    if (!config.comDevices[com - 1].empty()) serial.SetDevice(com, config.comDevices[com - 1]);
   if (config.mouse) vectors.Set(kMouseVector, [](Registers&) {});
   current = this;
 }
@@ -37,7 +44,7 @@ Machine& Machine::Current() {
 bool Machine::HasCurrent() { return current != nullptr; }
 
 void Machine::Poll() {
-  if (!host_ || polling_) return;
+  if (polling_) return;
   // A host that reads devices itself must not recurse; a host that throws
   // (a script ending the run) must not leave the machine stuck.
   struct Guard {
@@ -45,6 +52,19 @@ void Machine::Poll() {
     ~Guard() { flag = false; }
   } guard{polling_};
   polling_ = true;
+  serial.Service();
+  // SIGTERM or SIGHUP arrived: what must not be lost is written, and the
+  // run ends as a script's end does, through the program's own unwinding
+  // (unless it is unwinding already).
+  if (std::uncaught_exceptions() == 0 && PendingStop() != StopCause::kNone) {
+    const StopCause stop = TakeStop();
+    const int code = Rescue(stop);
+    throw ProgramExit(code, StopCauseText(stop));
+  }
+  if (!host_) return;
+  // Bytes on the move keep the host from sleeping, so a transfer runs at
+  // the speed of the line.
+  if (serial.Busy()) quietPolls_ = 0;
   ++quietPolls_;
   host_->Poll(*this, quietPolls_);
 }

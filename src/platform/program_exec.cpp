@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/machine.h"
+#include "platform/shell_startup.h"
 
 extern char** environ;
 
@@ -72,15 +74,32 @@ class IgnoreTerminalSignals {
   struct sigaction savedQuit_ {};
 };
 
-// One child process: its arguments, working directory and the descriptors
-// that become its standard input, output and error (-1: Veltrane's own).
+// One child process: its arguments, working directory, the descriptors
+// that become its standard input, output and error (-1: Veltrane's own),
+// and changes to Veltrane's environment ("NAME=VALUE" sets, "NAME" unsets).
 struct Child {
   std::vector<std::string> argv;
   std::string dir;
   int in = -1;
   int out = -1;
   int err = -1;
+  std::vector<std::string> env;
 };
+
+std::vector<std::string> ChildEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** p = environ; *p != nullptr; ++p) {
+    const std::string entry(*p);
+    const std::string name = nameOf(entry);
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [&](const std::string& c) { return nameOf(c) == name; });
+    if (!changed) env.push_back(entry);
+  }
+  for (const std::string& c : changes)
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  return env;
+}
 
 ExecResult RunChild(const Child& child) {
   // What Veltrane wrote so far comes before what the child writes.
@@ -114,14 +133,18 @@ ExecResult RunChild(const Child& child) {
   std::vector<char*> argv;
   for (const std::string& a : child.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> envStrings = ChildEnvironment(child.env);
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   ExecResult result;
   {
     IgnoreTerminalSignals quiet;
     pid_t pid = 0;
     const bool searched = child.argv[0].find('/') == std::string::npos;
-    const int e = searched ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ)
-                           : posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    const int e = searched ? posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), envp.data())
+                           : posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
     if (e != 0) {
       result.error = ExecError::kNotStarted;
     } else {
@@ -210,7 +233,20 @@ ProgramExec::ProgramExec(Machine& machine) : machine_(machine) {
 
 std::optional<std::string> ProgramExec::Interpreter() {
   const char* comspec = std::getenv("COMSPEC");
-  const std::string name = comspec && *comspec ? comspec : kDefaultInterpreter;
+  return Runnable(comspec && *comspec ? comspec : kDefaultInterpreter);
+}
+
+std::optional<std::string> ProgramExec::ShellInterpreter() {
+  const char* comspec = std::getenv("COMSPEC");
+  if (comspec && *comspec) return Runnable(comspec);
+  const char* shell = std::getenv("SHELL");
+  if (shell && *shell) {
+    if (auto found = Runnable(shell)) return found;
+  }
+  return Runnable(kDefaultInterpreter);
+}
+
+std::optional<std::string> ProgramExec::Runnable(const std::string& name) {
   if (name.find('/') == std::string::npos) return SearchPath(name);
   if (!IsExecutableFile(name)) return std::nullopt;
   return name;
@@ -292,13 +328,15 @@ ExecResult ProgramExec::Execute(const ProgramCommand& command) {
 }
 
 ExecResult ProgramExec::Shell() {
-  const std::optional<std::string> interpreter = Interpreter();
+  const std::optional<std::string> interpreter = ShellInterpreter();
   if (!interpreter) return {ExecError::kNoInterpreter, 0};
   if (!::isatty(terminalIn_)) return {ExecError::kNoTerminal, 0};
 
+  const ShellStartup startup(*interpreter);
   Child child;
   child.argv = {*interpreter};
   child.dir = HostCurrentDir();
+  child.env = startup.Environment();
   child.in = terminalIn_;
   child.out = terminalOut_;
   // Veltrane's own stderr may be a log; a terminal of the caller's choosing

@@ -1,5 +1,7 @@
 // Program execution (interrupt 21h, 4Bh) through the "COMSPEC" command
-// interpreter: the host's COMSPEC when it is set, else /bin/sh.
+// interpreter: the host's COMSPEC when it is set, else /bin/sh. The DOS
+// shell runs COMSPEC too when it is set, else the user's own $SHELL (else
+// /bin/sh), and both "exit" and "EXIT" end it (see shell_startup.h).
 //
 // A "/C" command line never reaches a host shell as text. This layer splits
 // it into words, does the output redirection itself, maps DOS paths to host
@@ -89,6 +91,9 @@ class ProgramExec {
   // "/"), or /bin/sh when COMSPEC is unset or empty. Nullopt when that is
   // not an executable file.
   static std::optional<std::string> Interpreter();
+  // The interactive shell's: COMSPEC as above when it is set (nullopt when
+  // that cannot be run), else $SHELL when it can be run, else /bin/sh.
+  static std::optional<std::string> ShellInterpreter();
   // sh, bash, dash, ash, ksh, mksh, zsh by name.
   static bool IsPosixShell(std::string_view interpreter);
 
@@ -110,7 +115,7 @@ class ProgramExec {
   ExecResult Execute(const std::vector<std::string>& words);
   ExecResult Execute(const ProgramCommand& command);
 
-  // The interpreter with an empty argument string, on the terminal: stdin,
+  // The shell interpreter with an empty argument string, on the terminal: stdin,
   // stdout and stderr of the child are the terminal's. Returns at once with
   // kNoTerminal when the terminal's input is not a terminal. The host is
   // told the console is in use (TextModeChanged true) while the child runs.
@@ -127,6 +132,10 @@ class ProgramExec {
   std::string HostCurrentDir();
 
  private:
+  // A host path (searched on PATH when it has no "/") that names an
+  // executable file.
+  static std::optional<std::string> Runnable(const std::string& name);
+
   Machine& machine_;
   std::array<InterruptHandler, kSwappedVectors.size()> saved_{};
   bool swapped_ = false;

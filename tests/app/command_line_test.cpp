@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, AcceptsTheDocumentedOptions) {
   const auto r = ParseCommandLine({"--script", "a.vsc", "--drive", "d=/tmp", "--home", "/tmp",
                                    "--com2", "/dev/pts/3", "--lpt1", "|lp", "--xms-kb", "0",
-                                   "--heap-kb", "256", "--scale", "3", "--fullscreen"});
+                                   "--heap-kb", "256", "--scale", "3", "--fullscreen", "--smooth"});
   ASSERT_TRUE(r.options) << r.error;
   const ProgramOptions& o = *r.options;
   EXPECT_TRUE(o.headless);  // a script implies headless
@@ -21,13 +21,15 @@ TEST(CommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.heapKb, 256u);
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_TRUE(o.smooth);
 }
 
 TEST(CommandLine, DefaultsWithoutOptions) {
   const auto r = ParseCommandLine({});
   ASSERT_TRUE(r.options);
   EXPECT_EQ(r.options->xmsKb, 16384u);
-  EXPECT_EQ(r.options->scale, 2);
+  EXPECT_EQ(r.options->scale, 0);  // the window picks the largest scale that fits
+  EXPECT_FALSE(r.options->smooth);
   EXPECT_FALSE(r.options->headless);
 }
 
@@ -50,6 +52,73 @@ TEST(CommandLine, RejectsBadOptionsAndValuesWithAReason) {
     const auto r = ParseCommandLine(args);
     EXPECT_FALSE(r.options) << args[0];
     EXPECT_FALSE(r.error.empty()) << args[0];
+  }
+}
+
+TEST(CommandLine, AValueMayBeAttachedWithAnEqualsSign) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"--script=a.vsc", {"--script", "a.vsc"}},
+      {"--drive=d=/tmp", {"--drive", "d=/tmp"}},  // only the first "=" separates
+      {"--home=/tmp", {"--home", "/tmp"}},
+      {"--com2=/dev/pts/3", {"--com2", "/dev/pts/3"}},
+      {"--lpt1=|lp -d office", {"--lpt1", "|lp -d office"}},
+      {"--lpt1=a=b", {"--lpt1", "a=b"}},
+      {"--xms-kb=0", {"--xms-kb", "0"}},
+      {"--heap-kb=256", {"--heap-kb", "256"}},
+      {"--scale=3", {"--scale", "3"}},
+  };
+  for (const auto& [attached, spaced] : cases) {
+    const auto a = ParseCommandLine({attached, "--fullscreen"});
+    std::vector<std::string> args = spaced;
+    args.push_back("--fullscreen");
+    const auto b = ParseCommandLine(args);
+    ASSERT_TRUE(a.options) << attached << ": " << a.error;
+    ASSERT_TRUE(b.options) << b.error;
+    EXPECT_EQ(*a.options, *b.options) << attached;
+    EXPECT_NE(*a.options, *ParseCommandLine({"--fullscreen"}).options) << attached;
+  }
+  // A value that starts like an option is still the value.
+  const auto r = ParseCommandLine({"--script=--help"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->script, "--help");
+  EXPECT_FALSE(r.options->help);
+}
+
+TEST(CommandLine, RejectsAttachedValuesThatAreWrongOrNotWanted) {
+  const std::vector<std::string> bad = {
+      "--headless=yes", "--help=x", "--version=", "--fullscreen=1", "--scale=", "--scale=9",
+      "--xms-kb=",      "--lpt1=",  "--bogus=1",  "--com1=",        "--drive=C"};
+  for (const auto& arg : bad) {
+    const auto r = ParseCommandLine({arg});
+    EXPECT_FALSE(r.options) << arg;
+    EXPECT_FALSE(r.error.empty()) << arg;
+  }
+  EXPECT_EQ(ParseCommandLine({"--headless=yes"}).error, "option --headless takes no value");
+}
+
+TEST(CommandLine, TheDeviceTextNamesTheHostDeviceOfEveryPort) {
+  ProgramOptions o;
+  EXPECT_EQ(ComDevice(o, 1), "/dev/ttyS0");
+  EXPECT_EQ(ComDevice(o, 4), "/dev/ttyS3");
+  o.com[2] = "/dev/null";
+  o.com[3] = "/no/such/tty";
+  const std::string text = DeviceText(o);
+  EXPECT_NE(text.find("  COM3  /dev/null\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  COM4  /no/such/tty (not there)\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.find("  COM1  /dev/ttyS0 (default)\n") != std::string::npos ||
+              text.find("  COM1  /dev/ttyS0 (default, not there)\n") != std::string::npos)
+      << text;
+  EXPECT_NE(text.find("  LPT1  no printer"), std::string::npos) << text;
+
+  struct Lpt {
+    std::string option;
+    std::string line;
+  };
+  for (const Lpt& c : {Lpt{"|lp -d office", "  LPT1  pipes into the command lp -d office\n"},
+                       Lpt{"out.prn", "  LPT1  appends to the file out.prn\n"}}) {
+    o.lpt1 = c.option;
+    const std::string t = DeviceText(o);
+    EXPECT_EQ(t.substr(t.find("  LPT1")), c.line);
   }
 }
 

@@ -41,6 +41,8 @@ void ScratchDir::Write(const std::string& name, const std::string& content) cons
   out << content;
 }
 
+std::string FileText(const std::filesystem::path& p) { return Slurp(p); }
+
 std::filesystem::path BuildDir() { return VELTRANE_BUILD_DIR; }
 
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,

@@ -49,6 +49,26 @@ class ComspecScope {
   std::optional<std::string> old_;
 };
 
+// Sets (or unsets) any variable for one test and puts the old value back.
+class VariableScope {
+ public:
+  VariableScope(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Set(value);
+  }
+  ~VariableScope() { Set(old_); }
+
+ private:
+  void Set(const std::optional<std::string>& v) {
+    if (v)
+      ::setenv(name_, v->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 class RecordingHost : public Host {
  public:
   void Poll(Machine&, unsigned) override {}
@@ -69,6 +89,7 @@ class PseudoTerminal {
     if (master_ >= 0) ::close(master_);
   }
   int Slave() const { return slave_; }
+  int Master() const { return master_; }
 
  private:
   int master_ = -1;
@@ -351,6 +372,93 @@ TEST_F(ProgramExecTest, ShellWithAMissingInterpreterReturnsAtOnce) {
   PseudoTerminal tty;
   machine->exec.SetTerminal(tty.Slave(), tty.Slave());
   EXPECT_EQ(machine->exec.Shell().error, ExecError::kNoInterpreter);
+}
+
+TEST(Interpreter, TheShellIsComspecElseTheUsersShellElseBinSh) {
+  HostTree t;
+  t.File("plain", "not a program");
+  struct Case {
+    std::optional<std::string> comspec;
+    std::optional<std::string> shell;
+    std::optional<std::string> runs;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "/bin/bash", "/bin/bash"},
+      {std::string("/bin/dash"), "/bin/bash", "/bin/dash"},  // COMSPEC wins
+      {std::string(""), "/bin/bash", "/bin/bash"},           // an empty one is unset
+      {std::nullopt, std::nullopt, "/bin/sh"},
+      {std::nullopt, std::string(""), "/bin/sh"},
+      {std::nullopt, (t / "plain").string(), "/bin/sh"},    // a $SHELL that cannot run
+      {(t / "plain").string(), "/bin/bash", std::nullopt},  // a COMSPEC that cannot run
+  };
+  for (const Case& c : cases) {
+    ComspecScope comspec(c.comspec);
+    VariableScope shell("SHELL", c.shell);
+    EXPECT_EQ(ProgramExec::ShellInterpreter(), c.runs)
+        << c.comspec.value_or("-") << " " << c.shell.value_or("-");
+  }
+  // The assembler's interpreter does not follow $SHELL.
+  ComspecScope comspec(std::nullopt);
+  VariableScope shell("SHELL", "/bin/bash");
+  EXPECT_EQ(ProgramExec::Interpreter(), std::optional<std::string>("/bin/sh"));
+}
+
+// The user's shell on a terminal of the test's own, fed two lines: the
+// first ends the shell with its code when the shell takes it, the second
+// ("exit 7") only runs when the first did not.
+class ShellOnTerminal : public ProgramExecTest {
+ protected:
+  ShellOnTerminal() {
+    tree.Dir("user");
+    tree.File("user/.zshrc");  // zsh would otherwise ask a new user questions
+  }
+  int Run(const std::string& shell, const std::string& firstLine) {
+    ComspecScope comspec(std::nullopt);
+    VariableScope user("SHELL", shell);
+    VariableScope home("HOME", (tree / "user").string());
+    PseudoTerminal tty;
+    EXPECT_GE(tty.Slave(), 0);
+    const std::string input = firstLine + "\nexit 7\n";
+    EXPECT_EQ(::write(tty.Master(), input.data(), input.size()),
+              static_cast<ssize_t>(input.size()));
+    machine->exec.SetTerminal(tty.Slave(), tty.Slave());
+    const ExecResult r = machine->exec.Shell();
+    EXPECT_TRUE(r.Ran());
+    return r.exitCode;
+  }
+};
+
+TEST_F(ShellOnTerminal, ExitAndEXITBothEndTheUsersShell) {
+  std::vector<std::string> shells = {"/bin/bash", "/bin/dash", "/bin/sh"};
+  if (fs::exists("/usr/bin/zsh")) shells.push_back("/usr/bin/zsh");
+  for (const std::string& shell : shells) {
+    EXPECT_EQ(Run(shell, "EXIT 3"), 3) << shell;
+    EXPECT_EQ(Run(shell, "EXIT"), 0) << shell;
+    EXPECT_EQ(Run(shell, "exit 5"), 5) << shell;
+  }
+  // Nothing is left behind in the temporary directory.
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_NE(e.path().filename().string().rfind("veltrane-shell-", 0), 0u) << e.path();
+}
+
+TEST_F(ShellOnTerminal, TheUsersOwnStartUpStillRunsAndItsVariablesComeBack) {
+  tree.File("user/env.sh", "USERFN() { exit 9; }\n");
+  tree.File("user/.zshenv", "USERFN() { exit 9; }\n");
+  {
+    VariableScope env("ENV", (tree / "user/env.sh").string());
+    EXPECT_EQ(Run("/bin/dash", "USERFN"), 9);
+    EXPECT_EQ(Run("/bin/dash", "[ \"$ENV\" = " + (tree / "user/env.sh").string() + " ] && EXIT 4"),
+              4);
+  }
+  {
+    VariableScope env("ENV", std::nullopt);
+    EXPECT_EQ(Run("/bin/dash", "[ -z \"${ENV+set}${VELTRANE_OLD_ENV+set}\" ] && EXIT 4"), 4);
+  }
+  if (fs::exists("/usr/bin/zsh")) {
+    VariableScope zdotdir("ZDOTDIR", std::nullopt);
+    EXPECT_EQ(Run("/usr/bin/zsh", "USERFN"), 9);
+    EXPECT_EQ(Run("/usr/bin/zsh", "[ -z \"${ZDOTDIR+set}\" ] && EXIT 4"), 4);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# `make install` as a packager runs it: the build tree installed under
+# /usr/local into a temporary DESTDIR. The installed program then runs
+# headless from a directory of its own and finds its program directory
+# (drive Z:) in ../share/veltrane: its screen is the one the build tree's
+# program shows with --home set to that directory.
+set -u
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "$*"; exit 1; }
+
+DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; fail "cmake --install failed"; }
+root=$work/stage/usr/local
+for f in bin/veltrane share/veltrane/hzk16 share/applications/veltrane.desktop \
+  share/icons/hicolor/48x48/apps/veltrane.png; do
+  [ -f "$root/$f" ] || fail "not installed: $f"
+done
+[ -x "$root/bin/veltrane" ] || fail "bin/veltrane is not executable"
+cmp -s "$build/hzk16" "$root/share/veltrane/hzk16" || fail "share/veltrane/hzk16 differs from the build's"
+grep -qx 'Exec=veltrane' "$root/share/applications/veltrane.desktop" || fail "the desktop entry does not start veltrane"
+grep -qx 'Icon=veltrane' "$root/share/applications/veltrane.desktop" || fail "the desktop entry names no icon"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/share/applications/veltrane.desktop" || fail "the desktop entry is not valid"
+fi
+file "$root/share/icons/hicolor/48x48/apps/veltrane.png" 2>/dev/null | grep -q '48 x 48' ||
+  ! command -v file >/dev/null || fail "the icon is not a 48 x 48 PNG"
+
+# The file dialog on Z: lists the program directory.
+script='move 0 300
+key F3
+type "Z:\\*.*\n"
+wait 5
+screenshot z.png
+key Esc
+'
+mkdir "$work/installed" "$work/built"
+printf '%s' "$script" >"$work/installed/s.vsc"
+printf '%s' "$script" >"$work/built/s.vsc"
+(cd "$work/installed" && "$root/bin/veltrane" --script s.vsc >out.log 2>&1) ||
+  { cat "$work/installed/out.log"; fail "the installed program failed"; }
+grep -q 'not find hzk16' "$work/installed/out.log" && fail "the installed program did not find its font"
+[ -f "$work/installed/z.png" ] || fail "the installed program took no screenshot"
+(cd "$work/built" && "$build/veltrane" --home "$root/share/veltrane" --script s.vsc >out.log 2>&1) ||
+  { cat "$work/built/out.log"; fail "the build's program failed"; }
+cmp -s "$work/installed/z.png" "$work/built/z.png" ||
+  fail "the installed program's Z: is not share/veltrane"
+# And without the program directory the installed program says what is missing.
+rm "$root/share/veltrane/hzk16"
+(cd "$work/installed" && "$root/bin/veltrane" --script s.vsc >out2.log 2>&1)
+grep -q 'not find hzk16!' "$work/installed/out2.log" || fail "a missing font went unreported"
+echo "installed under $root; the installed program found share/veltrane"

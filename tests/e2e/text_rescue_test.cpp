@@ -1,0 +1,194 @@
+// Told to stop when nobody can be asked (SIGTERM, SIGHUP), the real program
+// leaves every changed text beside its file as NAME.SAV and ends with the
+// signal's code; the next Open of such a file says a newer copy is there.
+#include "app/text_rescue.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/message_box.h"
+#include "e2e/reference_screen.h"
+#include "e2e/run_program.h"
+#include "editor/file_messages.h"
+#include "platform/host/frame.h"
+
+namespace veltrane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Starts the program headless on `script` in `dir`; the caller signals and
+// reaps it.
+pid_t Start(const ScratchDir& dir, const std::string& script) {
+  dir.Write("s.vsc", script);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
+  std::string binary = VELTRANE_BINARY, flag = "--script", file = "s.vsc";
+  char* argv[] = {binary.data(), flag.data(), file.data(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, VELTRANE_BINARY, &actions, nullptr, argv, environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit code, or -1 when the program did not end within the time.
+int Reap(pid_t pid, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (Clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool AppearsWithin(const fs::path& p, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (!fs::exists(p)) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A new window with text, then DEMO.ASM opened and changed; the program
+// is then kept busy on the virtual clock (days of it) until the signal.
+const char* const kChangeTwoTexts =
+    "key Alt+F Enter\n"
+    "type \"fresh\"\n"
+    "key F3\ntype \"DEMO.ASM\\n\"\nwait 5\n"
+    "type \"hello \"\n";
+const char* const kStayUp = "screenshot ready.png\nwait 8640000\nwait 8640000\nwait 8640000\n";
+
+struct SignalCase {
+  int signal;
+  int exitCode;
+  const char* cause;
+  const char* before;  // what the program is doing when the signal comes
+};
+
+class TextRescueRun : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(TextRescueRun, EveryChangedTextIsLeftBesideItsFile) {
+  const SignalCase& c = GetParam();
+  ScratchDir dir;
+  dir.Write("DEMO.ASM", "        ORG  $8000\r\n");
+  dir.Write("OTHER.ASM", "untouched\r\n");
+  const pid_t pid = Start(dir, std::string(kChangeTwoTexts) + c.before + kStayUp);
+  ASSERT_GT(pid, 0);
+  if (!AppearsWithin(dir / "ready.png", 60)) {
+    ::kill(pid, SIGKILL);
+    Reap(pid, 5);
+    FAIL() << "the script did not get to its end: " << FileText(dir / ".stderr");
+  }
+  ASSERT_EQ(::kill(pid, c.signal), 0);
+  EXPECT_EQ(Reap(pid, 30), c.exitCode);
+
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "hello\t      ORG  $8000\r\n");
+  EXPECT_EQ(FileText(dir / "NONAME.SAV"), "fresh\r\n");
+  // The files themselves are as they were, and no other copy was written.
+  EXPECT_EQ(FileText(dir / "DEMO.ASM"), "        ORG  $8000\r\n");
+  EXPECT_FALSE(fs::exists(dir / "NONAME.ASM"));
+  EXPECT_FALSE(fs::exists(dir / "OTHER.SAV"));
+  const std::string root = dir.Path().string();
+  EXPECT_EQ(FileText(dir / ".stderr"), "veltrane: the changed text of " + root +
+                                           "/NONAME.ASM is saved in " + root +
+                                           "/NONAME.SAV\n"
+                                           "veltrane: the changed text of " +
+                                           root + "/DEMO.ASM is saved in " + root +
+                                           "/DEMO.SAV\n"
+                                           "veltrane: stopped (" +
+                                           c.cause + ")\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TextRescueRun,
+                         ::testing::Values(SignalCase{SIGTERM, 143, "SIGTERM", ""},
+                                           // In the middle of a modal dialog.
+                                           SignalCase{SIGHUP, 129, "SIGHUP", "key F3\n"}));
+
+// SUB\DEMO.SAV cannot be made (a directory has the name): the copy goes
+// to the directory the program was started in.
+TEST(TextRescue, ACopyThatCannotGoBesideItsFileGoesToTheStartDirectory) {
+  ScratchDir dir;
+  fs::create_directories(dir / "SUB" / "DEMO.SAV");
+  dir.Write("SUB/DEMO.ASM", "line\r\n");
+  const pid_t pid = Start(
+      dir, std::string("key F3\ntype \"SUB\\\\DEMO.ASM\\n\"\nwait 5\nkey End\ntype \" more\"\n") +
+               kStayUp);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AppearsWithin(dir / "ready.png", 60)) << FileText(dir / ".stderr");
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Reap(pid, 30), 143);
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "line more\r\n");
+  const std::string root = dir.Path().string();
+  EXPECT_EQ(FileText(dir / ".stderr"), "veltrane: the changed text of " + root +
+                                           "/SUB/DEMO.ASM is saved in " + root +
+                                           "/DEMO.SAV\nveltrane: stopped (SIGTERM)\n");
+}
+
+TEST(TextRescue, NoChangedTextNoCopy) {
+  ScratchDir dir;
+  dir.Write("DEMO.ASM", "line\r\n");
+  const pid_t pid = Start(dir, std::string("key F3\ntype \"DEMO.ASM\\n\"\n") + kStayUp);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(AppearsWithin(dir / "ready.png", 60));
+  ::kill(pid, SIGTERM);
+  EXPECT_EQ(Reap(pid, 30), 143);
+  EXPECT_FALSE(fs::exists(dir / "DEMO.SAV"));
+  EXPECT_EQ(FileText(dir / ".stderr"),
+            "veltrane: no text was changed\nveltrane: stopped (SIGTERM)\n");
+}
+
+// Opening a file whose copy is newer shows the notice over the new window;
+// OK goes on with the file's own text.
+TEST(TextRescue, OpenSaysANewerCopyIsThere) {
+  ScratchDir dir;
+  fs::create_symlink(BuildDir() / "hzk16", dir / "hzk16");
+  dir.Write("DEMO.ASM", "old\r\n");
+  dir.Write("DEMO.SAV", "newer\r\n");
+  fs::last_write_time(dir / "DEMO.ASM",
+                      fs::last_write_time(dir / "DEMO.SAV") - std::chrono::hours(1));
+  dir.Write("s.vsc",
+            "move 0 300\nkey F3\ntype \"DEMO.ASM\\n\"\nwait 5\nscreenshot notice.png\n"
+            "key Enter\nwait 5\nscreenshot after.png\n");
+  const RunResult r = RunVeltrane(dir.Path(), {"--home", dir.Path().string(), "--script", "s.vsc"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  ReferenceScreen ref;
+  ref.Machine().dos.Mount('C', dir.Path().string());
+  std::unique_ptr<controls::MessageBox> box(views::Window::Create<controls::MessageBox>(
+      editor::OpenTitle(), app::RescueNotice("C:\\DEMO.ASM", "C:\\DEMO.SAV"),
+      controls::mb::kOkButton));
+  box->Draw();
+  box->group->Current()->ToggleFocus();  // the modal loop focuses the button
+  const auto notice = platform::host::ReadPng((dir / "notice.png").string());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(RegionDiffers(*notice, ref.Shot(), box->bounds), std::nullopt);
+  const auto after = platform::host::ReadPng((dir / "after.png").string());
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(RegionDiffers(*after, ref.Shot(), box->bounds).has_value());
+  EXPECT_EQ(FileText(dir / "DEMO.SAV"), "newer\r\n");
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

@@ -43,6 +43,7 @@ test: test-plain test-asan
 
 bench: build
 	$(BUILD)/veltrane_bench
+	$(BUILD)/as11/as11_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

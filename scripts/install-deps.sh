@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xauth)
+  xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
+  binutils-m68hc1x srecord)
 if [ "${1:-}" = "--test" ]; then packages+=(ghostscript zsh); fi
 missing=()
 for p in "${packages[@]}"; do

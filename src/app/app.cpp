@@ -12,6 +12,8 @@
 #include "editor/edit_window.h"
 #include "editor/search_commands.h"
 #include "editor/text_viewer.h"
+#include "input/input_bar.h"
+#include "input/syllable_table.h"
 #include "platform/machine.h"
 #include "screen/drawing.h"
 #include "screen/file_names.h"
@@ -31,6 +33,7 @@ namespace veltrane::app {
 
 App* TheApp = nullptr;
 views::Event MainEvent;
+input::InputBar* TheInputBar = nullptr;
 int16_t DefaultEditorPlacement[4] = {70, 100, 60, 15};
 
 namespace {
@@ -87,7 +90,12 @@ App::App() : Window(StartDevices(), "", false) {
 
   if (!screen::XmsPresent || screen::XmsLargestFree() < kMinXmsKb) valid = 0;
   screen::LoadFont();
-  // The input-method bar joins here, over the left part of the status line.
+  // The input-method bar, over the left part of the status line.
+  TheInputBar =
+      new input::InputBar(views::Rect{0, static_cast<int16_t>(maxY - 22),
+                                      static_cast<int16_t>(maxX - 50), static_cast<int16_t>(maxY)},
+                          input::bar_flags::kPanel | input::bar_flags::kSaveUnder);
+  group->Insert(TheInputBar);
   TheInsertIndicator = new InsertIndicator();
   clock = new controls::Clock(575, 1, 112);
   clock->options |= views::opt::kSystem;
@@ -110,6 +118,7 @@ App::~App() {
   // back what they covered); the Window destructor then finds it empty.
   group->Clear();
   clock = nullptr;
+  TheInputBar = nullptr;
   views::SetTheStatusLine(nullptr);
   screen::kernel::CloseGraph();
   if (!valid)
@@ -142,6 +151,7 @@ void App::GetEvent(views::Event& e) {
   }
   if (e.what == views::evt::kNothing) Idle();
   // The input-method bar sees every event here, before anybody else.
+  if (TheInputBar) TheInputBar->HandleEvent(e);
 }
 
 void App::Idle() {
@@ -218,8 +228,10 @@ void App::Execute(views::Event& e) {
 }
 
 int ProgramBody() {
-  // Start-up of the subsystems: glyph store, then the serial line's defaults.
+  // Start-up of the subsystems: glyph store, input methods, then the serial
+  // line's defaults.
   screen::InitTextOutput();
+  input::InitInputTables();
   comm::InitCommSettings();
   editor::InstallSearchHooks();
   DefaultEditorPlacement[0] = 70;

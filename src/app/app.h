@@ -13,6 +13,9 @@
 namespace veltrane::controls {
 class Clock;
 }
+namespace veltrane::input {
+class InputBar;
+}
 
 namespace veltrane::app {
 
@@ -48,6 +51,8 @@ class App : public views::Window {
 
 extern App* TheApp;
 extern views::Event MainEvent;
+// The input-method bar, a member of the Desktop that sees every event first.
+extern input::InputBar* TheInputBar;
 // Where New and Open place a new editor window: left, top, text columns,
 // text lines.
 extern int16_t DefaultEditorPlacement[4];

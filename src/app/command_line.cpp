@@ -35,8 +35,10 @@ std::string UsageText() {
          "  --lpt1 FILE|'|cmd'    printer: a file, or a pipe to a command\n"
          "  --xms-kb N            extended memory in KB (0 = no XMS driver), default 16384\n"
          "  --heap-kb N           conventional heap in KB (16..640), default 400\n"
-         "  --scale N             window scale factor (1..8), default 2\n"
-         "  --fullscreen          full-screen window\n"
+         "  --scale N             window scale factor (1..8), default: the largest that\n"
+         "                        fits the screen\n"
+         "  --smooth              scale the picture to fill the window, not by whole pixels\n"
+         "  --fullscreen          full-screen window (Alt+Enter toggles it)\n"
          "  --help                this text\n"
          "  --version             the program's version\n";
 }
@@ -93,6 +95,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
+    } else if (a == "--smooth") {
+      o.smooth = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

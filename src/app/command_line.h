@@ -18,8 +18,9 @@ struct ProgramOptions {
   std::string lpt1;
   uint32_t xmsKb = 16384;
   uint32_t heapKb = 400;
-  int scale = 2;
+  int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
+  bool smooth = false;
   bool help = false;
   bool version = false;
 

@@ -7,21 +7,9 @@
 
 namespace veltrane::app {
 
-namespace {
-constexpr size_t kMaxTitle = 30;
-}  // namespace
-
 bool AskFileName(views::Group& desktop, std::string& name, const std::string& title,
                  const std::string& mask) {
-  auto* dialog = new controls::FileDialog(mask, title.substr(0, kMaxTitle));
-  desktop.InsertAndShow(dialog);
-  views::Event e;
-  dialog->Execute(e);
-  const bool ok = e.what == views::evt::kCommand && e.command == cmd::kOk;
-  // Read before the dialog goes: the event names one of its strings.
-  if (ok) name = dialog->ChosenName(e);
-  desktop.Delete(dialog);
-  return ok;
+  return controls::AskFileName(desktop, name, title, mask);
 }
 
 bool AskFileName(App& app, std::string& name, const std::string& title, const std::string& mask) {

@@ -1,12 +1,15 @@
 #include "app/ide_commands.h"
 
 #include "app/app.h"
+#include "app/assemble_command.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
 #include "app/text_rescue.h"
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
+#include "comm/receive_window.h"
+#include "comm/send_window.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -15,6 +18,7 @@
 #include "editor/goto_line_dialog.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
+#include "print/print_dialog.h"
 #include "print/printer_setup_dialog.h"
 #include "screen/file_names.h"
 #include "screen/strings.h"
@@ -104,8 +108,13 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       DosShell(app);
       return true;
     case cmd::kAssemble:
-      if (auto* w = CurrentEditWindow(desktop))
-        RunCommand(AssembleCommand(screen::ProgramDir(), w->SaveName()));
+      if (auto* w = CurrentEditWindow(desktop)) {
+        const std::string dir = screen::ProgramDir();
+        if (AssemblerPresent(dir))
+          AssembleWindow(app, *w);
+        else
+          ShowBox(app, "Assemble", AssemblerMissingText(dir), controls::mb::kOkButton, e);
+      }
       return true;
     case cmd::kSave:
       if (auto* w = CurrentEditWindow(desktop)) w->SaveFile();
@@ -141,6 +150,15 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     case cmd::kEditorColours:
       editor::RunEditorColourDialog(app, e);
       return true;
+    case cmd::kSendFile: {
+      std::string name;
+      if (AskFileName(app, name, "Send File", "*.*") && FileExists(name))
+        app.ExecView(views::Window::Create<comm::SendWindow>(name), e);
+      return true;
+    }
+    case cmd::kReceiveFile:
+      app.ExecView(views::Window::Create<comm::ReceiveWindow>(), e);
+      return true;
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);
       return true;
@@ -150,6 +168,11 @@ bool HandleIdeCommand(App& app, views::Event& e) {
     case cmd::kAsciiCode:
       comm::RunAsciiCodeDialog(app, e);
       return true;
+    case cmd::kPrint: {
+      auto* w = CurrentEditWindow(desktop);
+      print::RunPrintDialog(app, w != nullptr ? w->title : std::string(), e);
+      return true;
+    }
     case cmd::kPrinterSetup:
       print::RunPrinterSetupDialog(app, e);
       return true;

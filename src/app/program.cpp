@@ -61,6 +61,8 @@ int RunProgram(int argc, char** argv) {
   cfg.dos.startDir = std::filesystem::current_path(ec).string();
   cfg.dos.homeDir = o.home.empty() ? DataDirFor(ExecutableDir(argv[0])) : o.home;
   cfg.dos.drives = o.drives;
+  for (int i = 0; i < 4; ++i) cfg.comDevices[i] = o.com[i];
+  cfg.dos.printer = o.lpt1;
 
   try {
     platform::Machine machine(cfg);
@@ -69,6 +71,7 @@ int RunProgram(int argc, char** argv) {
     hostOptions.script = o.script;
     hostOptions.scale = o.scale;
     hostOptions.fullscreen = o.fullscreen;
+    hostOptions.smooth = o.smooth;
     std::unique_ptr<platform::Host> host = platform::host::MakeHost(hostOptions);
     machine.SetHost(host.get());
     const int code = ProgramBody();

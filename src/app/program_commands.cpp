@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "platform/machine.h"
+#include "screen/file_names.h"
 #include "screen/graphics_kernel.h"
 #include "views/event_readers.h"
 #include "views/mouse.h"
@@ -17,13 +18,14 @@ platform::ProgramExec& Exec() { return platform::Machine::Current().exec; }
 // The child runs with the system's handlers and the program's memory block
 // at its smallest, as a DOS program hands over the machine.
 template <typename Command>
-void RunChild(const Command& command) {
+platform::ExecResult RunChild(const Command& command) {
   platform::ProgramExec& exec = Exec();
   exec.ShrinkMemory();
   exec.SwapVectors();
-  exec.Execute(command);
+  const platform::ExecResult r = exec.Execute(command);
   exec.SwapVectors();
   exec.GrowMemory();
+  return r;
 }
 
 }  // namespace
@@ -36,11 +38,21 @@ std::vector<std::string> AssembleCommand(const std::string& programDir,
   return {programDir + "AS11", full, "-no", ">VELT$$$$.ERR"};
 }
 
+bool AssemblerPresent(const std::string& programDir) {
+  return screen::FileExists(programDir + "AS11");
+}
+
+std::string AssemblerMissingText(const std::string& programDir) {
+  std::string text = "AS11 not found in ";
+  text.append(programDir).append("\rNothing was assembled; VELT$$$$.ERR is unchanged.");
+  return text;
+}
+
 void RunCommand(const std::string& command) {
   RunChild(std::string_view(command).substr(0, kMaxCommand));
 }
 
-void RunCommand(const std::vector<std::string>& words) { RunChild(words); }
+platform::ExecResult RunCommand(const std::vector<std::string>& words) { return RunChild(words); }
 
 void DosShell(App& app) {
   platform::Machine& machine = platform::Machine::Current();

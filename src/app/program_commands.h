@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_exec.h"
+
 namespace veltrane::app {
 
 class App;
@@ -18,6 +20,11 @@ class App;
 // the file; when it cannot be expanded it is given as it is.
 std::vector<std::string> AssembleCommand(const std::string& programDir,
                                          const std::string& fileName);
+// Whether the program directory holds the assembler; without it the call
+// would only empty the error file of the last run.
+bool AssemblerPresent(const std::string& programDir);
+// What the user is told when it does not.
+std::string AssemblerMissingText(const std::string& programDir);
 
 // "COMSPEC /C command": the command is cut to 79 bytes and split into words
 // by the interpreter layer. Graphics, the mouse and the event drivers stay
@@ -27,7 +34,8 @@ void RunCommand(const std::string& command);
 // The same with the words given one by one: each reaches the program as one
 // argument (a word starting with ">" is the redirection). Not cut: a long
 // file name must not cost the command its options or its redirection.
-void RunCommand(const std::vector<std::string>& words);
+// Gives back whether the child ran and its exit status.
+platform::ExecResult RunCommand(const std::vector<std::string>& words);
 
 // File > Dos shell: out of graphics, "Type EXIT to return..." on the
 // console, an interactive interpreter in the terminal (none when Veltrane

@@ -138,4 +138,18 @@ void FileDialog::ChooseDrive(views::Event& e) {
   ShowMask();
 }
 
+bool AskFileName(views::Group& desktop, std::string& name, const std::string& title,
+                 const std::string& mask) {
+  constexpr size_t kMaxTitle = 30;
+  auto* dialog = new FileDialog(mask, title.substr(0, kMaxTitle));
+  desktop.InsertAndShow(dialog);
+  views::Event e;
+  dialog->Execute(e);
+  const bool ok = e.what == views::evt::kCommand && e.command == cmd::kOk;
+  // Read before the dialog goes: the event names one of its strings.
+  if (ok) name = dialog->ChosenName(e);
+  desktop.Delete(dialog);
+  return ok;
+}
+
 }  // namespace veltrane::controls

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "views/event.h"
+#include "views/group.h"
 #include "views/window.h"
 
 namespace veltrane::controls {
@@ -46,5 +47,13 @@ class FileDialog : public views::Window {
   void ShowMask();  // the list gets the focus and lists nameBuffer
   void ChooseDrive(views::Event& e);
 };
+
+// Runs the file dialog titled `title` (cut to 30 bytes) listing `mask` on
+// `desktop`, on an event record of its own. True when it ended with OK:
+// `name` is then what was typed (maybe relative, maybe without extension)
+// or the full path of the file chosen from the list, at most 79 bytes.
+// `name` is left alone otherwise. The dialog is gone in both cases.
+bool AskFileName(views::Group& desktop, std::string& name, const std::string& title,
+                 const std::string& mask);
 
 }  // namespace veltrane::controls

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/machine.h"
 #include "screen/colours.h"
@@ -141,9 +142,24 @@ void ListViewer::HandleEvent(views::Event& e) {
     case views::evt::kCommand:
       if (HandleCommand(e)) ClearEvent(e);
       break;
+    case views::evt::kMouseWheel:
+      if (HandleWheel(e)) ClearEvent(e);
+      break;
     default:
       break;
   }
+}
+
+bool ListViewer::HandleWheel(const views::Event& e) {
+  const bool over = views::RectContains(e.where, rect) ||
+                    (vBar && views::RectContains(e.where, vBar->bounds)) ||
+                    (hBar && views::RectContains(e.where, hBar->bounds));
+  if (!over) return false;
+  views::Event step;
+  step.what = views::evt::kCommand;
+  step.command = e.wheel > 0 ? cmd::kScrollDown : cmd::kScrollUp;
+  for (int n = std::abs(static_cast<int>(e.wheel)); n > 0; --n) HandleCommand(step);
+  return true;
 }
 
 void ListViewer::HandleMouseDown(views::Event& e) {

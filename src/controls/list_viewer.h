@@ -105,6 +105,8 @@ class ListViewer : public views::View {
   void RestoreScreen();
   void HandleMouseDown(views::Event& e);
   bool HandleCommand(views::Event& e);
+  // The wheel over the list: one item a notch, as the bar's arrows move.
+  bool HandleWheel(const views::Event& e);
   void ScrollToFraction(long double fraction);
   void SelectFraction(long double fraction);
 

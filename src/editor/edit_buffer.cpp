@@ -136,14 +136,14 @@ void EditBuffer::FreeLines() {
   topLine = 0;
   curCol = 1;
   curRow = 1;
-  blockStart = TextPos{};
-  blockEnd = TextPos{};
 }
 
 void EditBuffer::ClearBuffer() {
   if (xmsHandle != 0) screen::XmsFree(xmsHandle);
   xmsSlots = 0;
   FreeLines();
+  blockStart = TextPos{};
+  blockEnd = TextPos{};
   xmsHandle = 0;
   windowStart = 0;
   totalLines = 0;
@@ -279,6 +279,26 @@ void EditBuffer::RefillWindow(int start) {
   totalLines = savedTotal;
   modified = savedModified;
   baseCount = lineCount;
+}
+
+void EditBuffer::BringIntoWindow(int textLine) {
+  if (xmsHandle == 0) return;
+  const int n = ListLineOf(textLine);
+  if (n >= 1 && n <= lineCount) return;
+  const int savedLeft = leftCol, savedCol = curCol, savedRow = curRow;
+  FlushWindow();
+  RefillWindow(std::max(textLine - 1 - kScreenAbove, 0));
+  leftCol = savedLeft;
+  curCol = savedCol;
+  curRow = savedRow;
+}
+
+std::string EditBuffer::TextLine(int textLine) {
+  const int n = ListLineOf(textLine);
+  if (n >= 1 && n <= lineCount) return GetLine(n);
+  if (xmsHandle == 0 || textLine < 1 || textLine > totalLines) return {};
+  FlushWindow();
+  return ReadSlot(textLine - 1);
 }
 
 int EditBuffer::MoveWindowFor(int d, int viewRows) {

@@ -21,10 +21,11 @@
 namespace veltrane::editor {
 
 constexpr int kMaxLineBytes = 121;
-constexpr int kSlotBytes = 122;       // one line in the extended-memory store
-constexpr int kRefillLines = 500;     // most lines a refill brings into the list
-constexpr int kKeepAbove = 250;       // lines kept above the visible part after a move
-constexpr int kRecentreLines = 800;   // a longer list is re-centred at the next scroll
+constexpr int kSlotBytes = 122;      // one line in the extended-memory store
+constexpr int kRefillLines = 500;    // most lines a refill brings into the list
+constexpr int kKeepAbove = 250;      // lines kept above the visible part after a move
+constexpr int kRecentreLines = 800;  // a longer list is re-centred at the next scroll
+constexpr int kScreenAbove = 20;  // lines a refill for one line keeps above it (over half a view)
 constexpr int kMaxLoadLines = 30000;  // the loader stops here
 
 // One line of the working window. `text` is the slot image: the length byte
@@ -39,7 +40,9 @@ struct LineRecord {
   void Store(const std::string& s);
 };
 
-// A block mark: byte column from 1 and list line from 1.
+// A block mark: byte column from 1 and text line from 1. Marks count lines of
+// the whole text, so a block stays what the user marked wherever the
+// working window moves.
 struct TextPos {
   int col = 1;
   int line = 1;
@@ -73,11 +76,12 @@ class EditBuffer {
   std::string GetLine(int n) const;
   // False (and nothing changes) past the end or for a text over 121 bytes.
   bool SetLine(int n, const std::string& text);
-  // Frees every record and puts lineHead, lineCount, baseCount, the view
-  // position and the block marks into the fresh state; windowStart,
-  // totalLines and the store stay. An empty list stays as it is.
+  // Frees every record and puts lineHead, lineCount, baseCount and the view
+  // position into the fresh state; windowStart, totalLines, the store and
+  // the block marks stay. An empty list stays as it is.
   void FreeLines();
-  // Frees the store, then FreeLines; xmsHandle, windowStart, totalLines 0.
+  // Frees the store, then FreeLines; xmsHandle, windowStart, totalLines 0,
+  // and the block marks back to the empty block.
   void ClearBuffer();
 
   // Extended-memory store.
@@ -97,8 +101,13 @@ class EditBuffer {
   // Writes the working window back; nothing without a store.
   void FlushWindow();
   // Loads up to 500 lines from text line start + 1 into the list (the
-  // marks return to the empty block); nothing without a store.
+  // marks stay on their text lines); nothing without a store.
   void RefillWindow(int start);
+  // Refills the working window so that it holds text line n (a screen's
+  // worth of lines above it where there are); nothing when it does.
+  void BringIntoWindow(int textLine);
+  // The text of text line n (from 1), wherever it is; empty past the end.
+  std::string TextLine(int textLine);
   // Moves the working window when a new top line d (relative to the
   // current window) lies outside it or the list has grown too long;
   // topLine follows. Answers d re-based on the new window (and clamped to
@@ -109,7 +118,8 @@ class EditBuffer {
   bool BlockEmpty() const;
   // Head of the start line + tail of the end line replace the block's
   // lines; the block becomes empty. False (text unchanged) when the joined
-  // line would exceed 121 bytes.
+  // line would exceed 121 bytes. A block reaching outside the working
+  // window goes from the store, and the window is refilled at its start.
   bool DeleteBlockText();
   // Empties `clip` and copies the block into it; on failure `clip` is
   // empty again and `fault` (of this buffer) says why. An empty block
@@ -117,6 +127,7 @@ class EditBuffer {
   bool CopyBlockTo(EditBuffer& clip);
   // Inserts the clip's lines at column col of list line line (missing lines
   // are appended first); the pasted text becomes the block. All or nothing.
+  // A block that reaches outside the working window is copied from the store.
   bool PasteLines(const EditBuffer& clip, int line, int col);
 
   // Text line number (from 1) of a list line, and the reverse.
@@ -157,6 +168,7 @@ class EditBuffer {
   LineRecord* Record(int n) const;
 
  private:
+  bool DeleteStoredBlock(int sc, int sl, int ec, int el);
   LineRecord* NewRecord(const std::string& text);
   void FreeRecord(LineRecord* r);
   void WriteSlot(int slot, const uint8_t* image);

@@ -27,8 +27,11 @@ bool EditBuffer::BlockEmpty() const {
 bool EditBuffer::DeleteBlockText() {
   fault = EditFault::kNone;
   if (BlockEmpty()) return true;
-  const int sc = std::max(blockStart.col, 1), sl = std::max(blockStart.line, 1);
-  const int ec = std::max(blockEnd.col, 1), el = blockEnd.line;
+  const int sc = std::max(blockStart.col, 1), textStart = std::max(blockStart.line, 1);
+  const int ec = std::max(blockEnd.col, 1), textEnd = blockEnd.line;
+  if (xmsHandle != 0 && (ListLineOf(textStart) < 1 || ListLineOf(textEnd) > lineCount))
+    return DeleteStoredBlock(sc, textStart, ec, textEnd);
+  const int sl = ListLineOf(textStart), el = ListLineOf(textEnd);
   if (sl <= lineCount) {
     const std::string joined =
         Head(GetLine(sl), sc - 1) + (el <= lineCount ? Tail(GetLine(el), ec - 1) : std::string());
@@ -45,20 +48,57 @@ bool EditBuffer::DeleteBlockText() {
   return true;
 }
 
+// The block's lines go from the store: the window is written out, the joined
+// line takes the start's slot, the slots behind the block close up, and
+// the window is refilled where the block began.
+bool EditBuffer::DeleteStoredBlock(int sc, int sl, int ec, int el) {
+  FlushWindow();
+  if (sl <= totalLines) {
+    const std::string joined =
+        Head(ReadSlot(sl - 1), sc - 1) + (el <= totalLines ? Tail(ReadSlot(el - 1), ec - 1) : "");
+    if (!Fits(joined)) {
+      fault = EditFault::kLineTooLong;
+      return false;
+    }
+    LineRecord image;
+    image.Store(joined);
+    WriteSlot(sl - 1, image.text);
+    const int last = std::min(el, totalLines);
+    MoveSlots(sl, last, totalLines - last);
+    totalLines -= last - sl;
+    modified = 1;
+  }
+  const int savedLeft = leftCol, savedCol = curCol, savedRow = curRow;
+  const uint8_t savedModified = modified;
+  RefillWindow(std::max(sl - 1 - kScreenAbove, 0));
+  leftCol = savedLeft;
+  curCol = savedCol;
+  curRow = savedRow;
+  modified = savedModified;
+  blockEnd = blockStart;
+  return true;
+}
+
 bool EditBuffer::CopyBlockTo(EditBuffer& clip) {
   fault = EditFault::kNone;
   if (BlockEmpty()) return true;
   clip.ClearBuffer();
   const int sc = std::max(blockStart.col, 1), sl = blockStart.line;
   const int ec = std::max(blockEnd.col, 1), el = blockEnd.line;
+  // A block reaching outside the working window is read from the store,
+  // written out once beforehand.
+  const bool fromStore = xmsHandle != 0 && (ListLineOf(sl) < 1 || ListLineOf(el) > lineCount);
+  if (fromStore) FlushWindow();
+  auto text = [&](int line) {
+    if (!fromStore) return GetLine(ListLineOf(line));
+    return line >= 1 && line <= totalLines ? ReadSlot(line - 1) : std::string();
+  };
   bool ok = true;
   if (sl == el) {
-    ok = clip.AppendLine(Head(Tail(GetLine(sl), sc - 1), ec - sc));
+    ok = clip.AppendLine(Head(Tail(text(sl), sc - 1), ec - sc));
   } else {
-    const LineRecord* r = Record(sl);
     for (int line = sl; ok && line <= el; ++line) {
-      const std::string s = r != nullptr ? r->Text() : std::string();
-      if (r != nullptr) r = r->next;
+      const std::string s = text(line);
       if (line == sl)
         ok = clip.AppendLine(Tail(s, sc - 1));
       else if (line == el)
@@ -144,8 +184,8 @@ bool EditBuffer::PasteLines(const EditBuffer& clip, int line, int col) {
   totalLines += added;
   modified = 1;
 
-  blockStart = TextPos{col, line};
-  blockEnd.line = line + n - 1;
+  blockStart = TextPos{col, TextLineOf(line)};
+  blockEnd.line = TextLineOf(line) + n - 1;
   blockEnd.col = n == 1 ? static_cast<int>(clipLines[0].size()) + col
                         : static_cast<int>(clipLines.back().size()) + 1;
   return true;

@@ -63,6 +63,7 @@ bool EditWindow::Load(const std::string& name, bool tellNow) {
       break;
     case LoadStatus::kNoMemory:
     case LoadStatus::kUnreadable:
+    case LoadStatus::kNotRegular:
       // The window stays empty under the file's name: keep that empty text
       // from replacing the file unasked.
       shortenedFrom = name;

@@ -39,8 +39,8 @@ void ShowMatch(TextViewer& v, const SearchMatch& m) {
       v.ScrollTo(false, false, v.leftCol, L - v.windowStart - half);
   }
   const int end = m.column + m.length;
-  v.blockStart = TextPos{m.column, L - v.windowStart};
-  v.blockEnd = TextPos{end, L - v.windowStart};
+  v.blockStart = TextPos{m.column, L};
+  v.blockEnd = TextPos{end, L};
   int left = end > v.cols ? end - v.cols : 0;
   if (left > kMaxLineBytes - v.cols) left = kMaxLineBytes - v.cols;
   if (left < 0) left = 0;

@@ -63,8 +63,8 @@ bool SetUpSearchRange(EditBuffer& b, const SearchSettings& s) {
   }
   b.searchLast = b.totalLines;
   if (s.inBlock != 0) {
-    b.searchLine = b.TextLineOf(b.blockStart.line);
-    b.searchLast = b.TextLineOf(b.blockEnd.line);
+    b.searchLine = b.blockStart.line;
+    b.searchLast = b.blockEnd.line;
   }
   if (b.searchLast < b.searchLine) {
     // Nothing to walk: leave the range used up for Search Again too.

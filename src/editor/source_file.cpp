@@ -1,6 +1,7 @@
 #include "editor/source_file.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/progress_bar.h"
 #include "editor/edit_buffer.h"
@@ -69,11 +70,12 @@ class ProgressShown {
   controls::ProgressBar* bar_;
 };
 
-// Counts the file's lines (up to the loader's limit) to size the store.
+// Counts the file's lines to size the store, one past the loader's limit at
+// most: beyond that the store holds no more, so nothing further is read.
 int CountLines(uint16_t handle, bool& failed) {
   DosFileSource source(handle);
   SourceLineReader reader(source);
-  const int n = reader.CountRest();
+  const int n = reader.CountRest(kMaxLoadLines + 1);
   failed = source.failed;
   return n;
 }
@@ -82,9 +84,14 @@ bool ExtIs(const std::string& name, const char* ext) {
   return platform::EqualNoCase(screen::SplitPath(name).ext, std::string(".") + ext);
 }
 
-// The first of two extensions that does not give the name itself.
-std::string BesideName(const std::string& name, const char* ext, const char* otherwise) {
-  return screen::ChangeExt(name, ExtIs(name, ext) ? otherwise : ext);
+// Extensions a save may use for its own files beside the one it writes.
+std::vector<std::string> SpareExtensions() {
+  std::vector<std::string> exts{"$$$"};
+  for (char d = '0'; d <= '9'; ++d) exts.push_back(std::string("$$") + d);
+  for (int n = 0; n < 100; ++n)
+    exts.push_back("$" + std::string(1, static_cast<char>('0' + n / 10)) +
+                   static_cast<char>('0' + n % 10));
+  return exts;
 }
 
 // Writes the text line by line into an open file; false on a failing or
@@ -138,6 +145,141 @@ SaveResult Fail(SaveResult r, SaveStatus status, uint16_t error) {
   return r;
 }
 
+// The whole of a file's bytes, for putting them back; false when it cannot
+// be read to its end.
+bool ReadAll(const std::string& name, std::string& bytes) {
+  auto& dos = TheDos();
+  uint16_t handle = 0;
+  if (dos.Open(name, platform::OpenMode::kRead, handle) != dos_error::kOk) return false;
+  bytes.clear();
+  std::string chunk(kWriteChunk, '\0');
+  bool ok = true;
+  for (;;) {
+    uint32_t got = 0;
+    if (dos.Read(handle, chunk.data(), static_cast<uint32_t>(chunk.size()), got) !=
+        dos_error::kOk) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, 0, got);
+  }
+  dos.Close(handle);
+  return ok;
+}
+
+bool WriteAll(uint16_t handle, const std::string& bytes) {
+  uint32_t written = 0;
+  const auto n = static_cast<uint32_t>(bytes.size());
+  return n == 0 ||
+         (TheDos().Write(handle, bytes.data(), n, written) == dos_error::kOk && written == n);
+}
+
+// A new file of that name holding the bytes; nothing is left of it when it
+// fails.
+uint16_t WriteNewFile(const std::string& name, const std::string& bytes) {
+  auto& dos = TheDos();
+  uint16_t handle = 0;
+  if (uint16_t e = dos.CreateNew(name, 0, handle)) return e;
+  const bool ok = WriteAll(handle, bytes);
+  const uint16_t closeError = dos.Close(handle);
+  if (ok && closeError == dos_error::kOk) return dos_error::kOk;
+  dos.Delete(name);
+  return closeError ? closeError : dos_error::kWriteFault;
+}
+
+// The old backup goes so the new one can take its place; one that cannot
+// go (read-only, protected, a directory) is in the way.
+uint16_t ClearBackupName(const std::string& bak) {
+  if (!screen::FileExists(bak)) {
+    platform::FileNature n;
+    if (TheDos().Nature(bak, n) == dos_error::kOk && n.kind != platform::FileKind::kMissing)
+      return dos_error::kAccessDenied;  // a directory or another kind of entry
+    return dos_error::kOk;
+  }
+  return TheDos().Delete(bak);
+}
+
+// The text written over the file itself, for a file that must keep its
+// identity (a link, several names) or whose directory takes no new names.
+// The old bytes stay in memory until the new ones are all on disk, and go
+// back if writing fails; the backup is a copy where the directory allows.
+SaveResult SaveInPlace(TextViewer& v, const std::string& name, const platform::FileNature& nature,
+                       SaveResult r) {
+  auto& dos = TheDos();
+  r.inPlace = true;
+  std::string old;
+  if (!ReadAll(name, old)) return Fail(r, SaveStatus::kOldUnreadable, dos_error::kReadFault);
+  const bool backup = TheEditorSettings.createBackup != 0 && !r.asideName.empty();
+  if (backup && nature.dirWritable) {
+    if (uint16_t e = ClearBackupName(r.asideName)) return Fail(r, SaveStatus::kBackupInWay, e);
+    if (uint16_t e = WriteNewFile(r.asideName, old)) return Fail(r, SaveStatus::kBackupFailed, e);
+    dos.CopyPermissions(name, r.asideName);
+  } else {
+    r.asideName.clear();
+  }
+  uint16_t handle = 0;
+  if (uint16_t e = dos.Create(name, 0, handle)) return Fail(r, SaveStatus::kCreateFailed, e);
+  const bool written = WriteText(v, handle);
+  const uint16_t closeError = dos.Close(handle);
+  if (written && closeError == dos_error::kOk) {
+    r.status = SaveStatus::kSaved;
+    return r;
+  }
+  // Put the old bytes back over what got written.
+  r.restored = dos.Create(name, 0, handle) == dos_error::kOk;
+  if (r.restored) {
+    r.restored = WriteAll(handle, old);
+    r.restored = dos.Close(handle) == dos_error::kOk && r.restored;
+  }
+  return Fail(r, SaveStatus::kWriteFailed, closeError ? closeError : dos_error::kWriteFault);
+}
+
+// The text goes to a new file beside the old one, which then steps aside
+// (to its backup name, or a spare name that goes again) for it.
+SaveResult SaveByRename(TextViewer& v, const std::string& name, bool exists, SaveResult r) {
+  auto& dos = TheDos();
+  const bool keepOld = TheEditorSettings.createBackup != 0 && !r.asideName.empty();
+  uint16_t handle = 0;
+  uint16_t e = dos_error::kFileExists;
+  for (int attempt = 0; attempt < 3 && e == dos_error::kFileExists; ++attempt) {
+    r.tempName = FreeNameBeside(name, {});
+    e = r.tempName.empty() ? dos_error::kFileExists : dos.CreateNew(r.tempName, 0, handle);
+  }
+  if (e != dos_error::kOk) return Fail(r, SaveStatus::kCreateFailed, e);
+  const bool written = WriteText(v, handle);
+  const uint16_t closeError = dos.Close(handle);
+  if (!written || closeError != dos_error::kOk) {
+    dos.Delete(r.tempName);
+    return Fail(r, SaveStatus::kWriteFailed, closeError ? closeError : dos_error::kWriteFault);
+  }
+  if (exists) {
+    dos.CopyPermissions(name, r.tempName);
+    if (keepOld) {
+      if (uint16_t err = ClearBackupName(r.asideName)) {
+        dos.Delete(r.tempName);
+        return Fail(r, SaveStatus::kBackupInWay, err);
+      }
+    } else {
+      r.asideName = FreeNameBeside(name, {r.tempName});
+    }
+    const uint16_t err =
+        r.asideName.empty() ? dos_error::kFileExists : dos.Rename(name, r.asideName);
+    if (err != dos_error::kOk) {
+      dos.Delete(r.tempName);
+      return Fail(r, SaveStatus::kBackupFailed, err);
+    }
+  }
+  if (uint16_t err = dos.Rename(r.tempName, name)) {
+    r.restored = !exists || dos.Rename(r.asideName, name) == dos_error::kOk;
+    if (r.restored) dos.Delete(r.tempName);
+    return Fail(r, SaveStatus::kReplaceFailed, err);
+  }
+  if (exists && !keepOld) dos.Delete(r.asideName);
+  r.status = SaveStatus::kSaved;
+  return r;
+}
+
 }  // namespace
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -148,14 +290,24 @@ bool SameFile(const std::string& a, const std::string& b) {
   return platform::EqualNoCase(fa, fb);
 }
 
-std::string TempNameFor(const std::string& name) { return BesideName(name, "$$$", "$$1"); }
-
-std::string AsideNameFor(const std::string& name, bool backup) {
-  if (backup) {
-    const std::string bak = screen::ChangeExt(name, "BAK");
-    if (!SameFile(bak, name)) return bak;
+std::string FreeNameBeside(const std::string& name, const std::vector<std::string>& taken) {
+  for (const std::string& ext : SpareExtensions()) {
+    const std::string candidate = screen::ChangeExt(name, ext.c_str());
+    if (ExtIs(name, ext.c_str())) continue;
+    if (std::any_of(taken.begin(), taken.end(),
+                    [&](const std::string& t) { return platform::EqualNoCase(t, candidate); }))
+      continue;
+    platform::FileNature n;
+    if (TheDos().Nature(candidate, n) == dos_error::kOk && n.kind == platform::FileKind::kMissing &&
+        !n.symlink)
+      return candidate;
   }
-  return BesideName(name, "$$B", "$$2");
+  return {};
+}
+
+std::string BackupNameFor(const std::string& name) {
+  const std::string bak = screen::ChangeExt(name, "BAK");
+  return SameFile(bak, name) ? std::string() : bak;
 }
 
 LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
@@ -163,8 +315,33 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   const std::string name = Cut(rawName);
   auto& dos = TheDos();
   platform::FindData found;
-  if (name.empty() || dos.FindFirst(name, kFileAttrs, found) != dos_error::kOk) return result;
+  if (name.empty() ||
+      dos.FindFirst(name, kFileAttrs | dos_attr::kDirectory, found) != dos_error::kOk)
+    return result;
   result.fileBytes = found.size;
+  // Only a regular file is read: a FIFO or a device would never end (or
+  // never start), a directory has no lines.
+  platform::FileNature nature;
+  if (found.attr & dos_attr::kDirectory)
+    nature.kind = platform::FileKind::kDirectory;
+  else if (dos.Nature(name, nature) != dos_error::kOk)
+    nature.kind = platform::FileKind::kMissing;
+  if (nature.kind != platform::FileKind::kRegular) {
+    result.kind = nature.kind;
+    result.status = nature.kind == platform::FileKind::kMissing ? LoadStatus::kNotFound
+                                                                : LoadStatus::kNotRegular;
+    return result;
+  }
+  const bool withStore = (v.editFlags & efXms) != 0;
+  // The size alone decides first: a file whose store cannot fit is not read.
+  if (withStore) {
+    result.storeKb = EditBuffer::StoreKbFor(result.fileBytes, 0);
+    result.freeKb = screen::XmsLargestFree();
+    if (result.storeKb > result.freeKb) {
+      result.status = LoadStatus::kNoMemory;
+      return result;
+    }
+  }
   result.status = LoadStatus::kUnreadable;
   uint16_t handle = 0;
   if (dos.Open(name, platform::OpenMode::kRead, handle) != dos_error::kOk) return result;
@@ -176,11 +353,9 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
     dos.Close(handle);
     return result;
   }
-  const bool withStore = (v.editFlags & efXms) != 0;
   const int toRead = std::min(result.fileLines, kMaxLoadLines);
   if (withStore) {
     result.storeKb = EditBuffer::StoreKbFor(result.fileBytes, static_cast<uint32_t>(toRead));
-    result.freeKb = screen::XmsLargestFree();
     if (result.storeKb > result.freeKb) {
       dos.Close(handle);
       result.status = LoadStatus::kNoMemory;
@@ -233,49 +408,27 @@ SaveResult SaveAs(TextViewer& v, const std::string& rawName) {
   const std::string name = Cut(rawName);
   if (name.empty()) return r;
   auto& dos = TheDos();
-  const bool exists = screen::FileExists(name);
+  platform::FileNature nature;
+  if (uint16_t e = dos.Nature(name, nature)) return Fail(r, SaveStatus::kCreateFailed, e);
+  const bool exists = nature.kind != platform::FileKind::kMissing;
+  if (exists && nature.kind != platform::FileKind::kRegular) {
+    r.kind = nature.kind;
+    return Fail(r, SaveStatus::kNotRegular, dos_error::kAccessDenied);
+  }
   if (exists) {
     uint8_t attr = 0;
     if (dos.GetAttributes(name, attr) == dos_error::kOk && (attr & dos_attr::kReadOnly))
       return Fail(r, SaveStatus::kReadOnly, dos_error::kAccessDenied);
   }
-  r.tempName = TempNameFor(name);
-  r.asideName = AsideNameFor(name, TheEditorSettings.createBackup != 0);
-  // Saving "X.BAK" itself keeps no backup: the old file waits under a
-  // temporary name and goes.
-  const bool keepOld = TheEditorSettings.createBackup != 0 && ExtIs(r.asideName, "BAK");
+  // Saving "X.BAK" itself keeps no backup.
+  if (TheEditorSettings.createBackup != 0) r.asideName = BackupNameFor(name);
 
   v.FlushWindow();
-  uint16_t handle = 0;
-  if (uint16_t e = dos.Create(r.tempName, 0, handle)) return Fail(r, SaveStatus::kCreateFailed, e);
-  const bool written = WriteText(v, handle);
-  const uint16_t closeError = dos.Close(handle);
-  if (!written || closeError != dos_error::kOk) {
-    dos.Delete(r.tempName);
-    return Fail(r, SaveStatus::kWriteFailed, closeError ? closeError : dos_error::kWriteFault);
-  }
-
-  if (exists) {
-    if (screen::FileExists(r.asideName)) {
-      if (uint16_t e = dos.Delete(r.asideName)) {
-        dos.Delete(r.tempName);
-        return Fail(r, SaveStatus::kBackupFailed, e);
-      }
-    }
-    if (uint16_t e = dos.Rename(name, r.asideName)) {
-      dos.Delete(r.tempName);
-      return Fail(r, SaveStatus::kBackupFailed, e);
-    }
-  }
-  if (uint16_t e = dos.Rename(r.tempName, name)) {
-    r.restored = !exists || dos.Rename(r.asideName, name) == dos_error::kOk;
-    if (r.restored) dos.Delete(r.tempName);
-    return Fail(r, SaveStatus::kReplaceFailed, e);
-  }
-  if (exists && !keepOld) dos.Delete(r.asideName);
+  const bool inPlace = exists && (nature.symlink || nature.links > 1 || !nature.dirWritable);
+  r = inPlace ? SaveInPlace(v, name, nature, r) : SaveByRename(v, name, exists, r);
+  if (!r.Saved()) return r;
   v.fileName = name;
   v.modified = 0;
-  r.status = SaveStatus::kSaved;
   return r;
 }
 

@@ -3,17 +3,27 @@
 //
 // A load goes straight from the file into the view's extended-memory store
 // (sized for the file's bytes and its lines), then brings the first window
-// of lines into the list. A save never puts the file on disk at risk: the
-// text goes to a temporary file beside it, the old file is moved aside (to
-// its "BAK" name with the backup option), and only then does the temporary
-// file take the name. Whatever fails on the way, the old file (or its
-// backup) is still there and the text stays marked as changed.
+// of lines into the list; only regular files are read, and a file too large
+// for the free memory is refused by its size before it is read.
+//
+// A save never puts the file on disk at risk, and never touches a file the
+// user did not name: the text goes to a temporary file beside it (a spare
+// name that does not exist yet), which takes the old file's permissions;
+// the old file is moved aside (to its "BAK" name with the backup option,
+// else to another spare name), and only then does the temporary file take
+// the name. A symbolic link, a file with several hard links, or one whose
+// directory takes no new names is written in place instead, after a backup
+// copy where the directory allows, so links and permissions stay; a write
+// that fails there puts the old bytes back. Whatever fails, the old file
+// (or its backup) is still there and the text stays marked as changed.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/source_file_format.h"
+#include "platform/dos.h"
 
 namespace veltrane::editor {
 
@@ -24,14 +34,16 @@ enum class LoadStatus : uint8_t {
   kNotFound,    // no file of that name: nothing changed
   kNoMemory,    // the store needs more extended memory than is free: nothing changed
   kUnreadable,  // the file is there but could not be opened or read: nothing changed
+  kNotRegular,  // a directory, FIFO, device or socket: refused unread, nothing changed
 };
 
 struct LoadResult {
   LoadStatus status = LoadStatus::kNotFound;
+  platform::FileKind kind = platform::FileKind::kRegular;  // kNotRegular: what it is
   uint32_t fileBytes = 0;
   uint32_t storeKb = 0;  // what the text needs (kNoMemory: what was missing)
   uint32_t freeKb = 0;   // the largest free block when it was asked
-  int fileLines = 0;     // lines in the file
+  int fileLines = 0;     // lines in the file, counted up to one past the load limit
   int loadedLines = 0;
   bool readFailed = false;  // the file stopped answering part way
   LoadCuts cuts;
@@ -49,18 +61,24 @@ enum class SaveStatus : uint8_t {
   kSaved,
   kNoName,         // an empty name: nothing was done
   kReadOnly,       // the file is read-only: nothing was written
-  kCreateFailed,   // the temporary file could not be made
-  kWriteFailed,    // writing the temporary file failed (disk full)
-  kBackupFailed,   // the old file could not be moved aside (or its old backup removed)
+  kNotRegular,     // the name is a directory, FIFO, device or socket: nothing was written
+  kCreateFailed,   // the temporary file (or, in place, the file) could not be opened
+  kWriteFailed,    // writing failed (disk full)
+  kOldUnreadable,  // in place: the old bytes could not be read to keep them
+  kBackupInWay,    // the old backup could not be removed (read-only, protected, a directory)
+  kBackupFailed,   // the old file could not be moved or copied aside
   kReplaceFailed,  // the temporary file could not take the name
 };
 
 struct SaveResult {
   SaveStatus status = SaveStatus::kNoName;
   uint16_t dosError = 0;
+  platform::FileKind kind = platform::FileKind::kRegular;  // kNotRegular: what is there
+  bool inPlace = false;                                    // written over the file itself
   std::string tempName;   // the temporary file (gone again unless saved)
-  std::string asideName;  // where the old file went while the new one moved in
-  // kReplaceFailed: the old file could be put back under its own name.
+  std::string asideName;  // the backup, or where the old file went while the new one moved in
+  // kReplaceFailed: the old file could be put back under its own name;
+  // kWriteFailed in place: the old bytes went back.
   bool restored = false;
   bool Saved() const { return status == SaveStatus::kSaved; }
 };
@@ -73,20 +91,19 @@ SaveResult SaveAs(TextViewer& viewer, const std::string& name);
 // SaveAs(fileName).
 SaveResult Save(TextViewer& viewer);
 
+// A spare name beside `name` that nothing has yet: the extension "$$$",
+// then "$$0".."$$9", then "$00".."$99", never the name itself nor one of
+// `taken`; empty when all are used.
+std::string FreeNameBeside(const std::string& name, const std::vector<std::string>& taken);
+// The backup name (the extension "BAK"); empty when that is the file itself.
+std::string BackupNameFor(const std::string& name);
+
 // Writes the whole text to `name` as a save would, straight over any file
 // of that name and without a progress bar, and leaves the view's fileName
 // and `modified` alone: the copy a text leaves behind when the program has
 // to stop. kSaved, kCreateFailed or kWriteFailed (the part written is
 // removed again).
 SaveResult WriteCopy(TextViewer& viewer, const std::string& name);
-
-// The temporary file a save of `name` writes first: beside it, with the
-// extension "$$$" (or "$$1" for a name that already has "$$$").
-std::string TempNameFor(const std::string& name);
-// Where the old file waits while the new one takes its name: the backup
-// name with the backup option (unless that is the file itself), else a
-// second temporary name beside it.
-std::string AsideNameFor(const std::string& name, bool backup);
 // The two names denote the same file (full paths compared without case).
 bool SameFile(const std::string& a, const std::string& b);
 

@@ -115,9 +115,9 @@ bool SourceLineReader::Skip() {
   return got;
 }
 
-int SourceLineReader::CountRest() {
+int SourceLineReader::CountRest(int limit) {
   int n = 0;
-  while (Skip()) ++n;
+  while (n < limit && Skip()) ++n;
   return n;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,7 @@ constexpr int kTabColumns = 8;
 struct LoadCuts {
   int longLines = 0;      // lines over 255 bytes: the rest of each was skipped
   int cutLines = 0;       // lines over 121 bytes once TABs were expanded (long lines included)
-  int skippedLines = 0;   // lines after the 30000th, not read
+  int skippedLines = 0;   // lines after the 30000th, not read (a file's are not all counted)
   int unstoredLines = 0;  // lines that found no memory, not read
   bool Any() const {
     return longLines > 0 || cutLines > 0 || skippedLines > 0 || unstoredLines > 0;
@@ -64,8 +65,8 @@ class SourceLineReader {
   bool Next(std::string& line);
   // Passes over the next line without building it; false at the end.
   bool Skip();
-  // Counts the lines still to come (reading them all).
-  int CountRest();
+  // Counts the lines still to come, reading no further than `limit` of them.
+  int CountRest(int limit = std::numeric_limits<int>::max());
   const LoadCuts& Cuts() const { return cuts_; }
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/message_box.h"
+#include "editor/desktop_clipboard.h"
 #include "editor/editor_settings.h"
 #include "editor/line_edit.h"
 #include "platform/gb2312_codec.h"
@@ -273,13 +274,15 @@ void TextEditor::MoveBlock() {
     TellCopyFailed(Gb("块没有移动."));
     return;
   }
+  // All in text lines: the deletion may refill the working window.
   const TextPos start = blockStart, end = blockEnd;
-  const TextPos cursor{CursorColumn(), CursorLine()};
+  const TextPos cursor{CursorColumn(), TextLineOf(CursorLine())};
   const int head =
-      std::min(std::max(start.col, 1) - 1, static_cast<int>(GetLine(start.line).size()));
+      std::min(std::max(start.col, 1) - 1, static_cast<int>(TextLine(start.line).size()));
   if (!DeleteBlock()) return;
   const TextPos to = PositionAfterBlockDelete(cursor, start, end, head);
-  PutCursorAt(to.col, to.line);
+  BringIntoWindow(to.line);
+  PutCursorAt(to.col, ListLineOf(to.line));
   // The paste fails only in corner cases (no heap left, a line that the
   // padding up to the cursor makes too long); the block is then still in
   // the clipboard.
@@ -305,21 +308,49 @@ void TextEditor::PutCursorAt(int col, int line) {
   curRow = line - top;
 }
 
+// Cut, Copy and Paste also reach the desktop's clipboard (the block
+// commands of Ctrl+K keep to the editor's own).
 void TextEditor::CutCommand() {
   if (!CopyBlock()) {
     TellCopyFailed(Gb("块没有删除,文本没有改动."));
     return;
   }
+  if (!BlockEmpty()) ExportToDesktop(*TheClipboard);
   DeleteBlock();
 }
 
 void TextEditor::CopyCommand() {
-  if (!CopyBlock()) TellCopyFailed({});
+  if (!CopyBlock()) {
+    TellCopyFailed({});
+    return;
+  }
+  if (!BlockEmpty()) ExportToDesktop(*TheClipboard);
 }
 
 void TextEditor::PasteCommand() {
-  if (!PasteClipboard()) TellRefused(fault);
+  const DesktopText desktop = NewerDesktopText();
+  if (desktop.kind == DesktopText::Kind::kUnconvertible) {
+    Tell(Gb("剪贴板里有GB2312没有的字符,") + "\r" + Gb("没有粘贴."));
+    return;
+  }
+  if (!(desktop.kind == DesktopText::Kind::kLines ? PasteDesktopLines(desktop.lines)
+                                                  : PasteClipboard()))
+    TellRefused(fault);
   ScrollTo(false, false, leftCol, topLine);
+}
+
+// The desktop's lines go in by the same rules as the editor's clipboard:
+// one that cannot be held (too long, no memory) refuses the whole paste.
+bool TextEditor::PasteDesktopLines(const std::vector<std::string>& lines) {
+  fault = EditFault::kNone;
+  TextViewer from(0, 0, 0, 0, 0);
+  for (const std::string& line : lines) {
+    if (!from.AppendLine(line)) {
+      fault = from.fault;
+      return false;
+    }
+  }
+  return PasteLines(from, CursorLine(), CursorColumn());
 }
 
 void TextEditor::ClearCommand() { DeleteBlock(); }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/text_viewer.h"
 
@@ -58,6 +59,7 @@ class TextEditor : public TextViewer {
   void CutCommand();
   void CopyCommand();
   void PasteCommand();
+  bool PasteDesktopLines(const std::vector<std::string>& lines);
   void ClearCommand();
 
   uint8_t editable = 0;

@@ -181,7 +181,7 @@ void TextViewer::ColourRow(int row) {
   if (entry == nullptr) return;
   uint8_t* attributes = entry + kSlotBytes;
   std::memset(attributes, normalColour, kMaxLineBytes);
-  const int line = topLine + row;
+  const int line = windowStart + topLine + row;
   const int sc = blockStart.col, sl = blockStart.line;
   const int ec = blockEnd.col, el = blockEnd.line;
   if (line < sl || line > el) return;
@@ -240,9 +240,10 @@ void TextViewer::DrawAllRows() {
   DrawCursor();
   UpdateIndicators();
   views::ShowMouse();
-  // Keys held down during a slow redraw would otherwise run on long after
-  // they were let go.
-  screen::FlushKeyboard();
+  // Cursor keys held down during a slow redraw would otherwise run on long
+  // after they were let go. Only those: typed text that came in meanwhile
+  // (a paste, a fast typist) must all arrive.
+  screen::DiscardNavigationKeys();
 }
 
 void TextViewer::DrawRow(int row) {
@@ -259,24 +260,34 @@ void TextViewer::DrawRow(int row) {
 // Cursor, scrolling and marks.
 
 bool TextViewer::ScrollTo(bool extend, bool check, int c, int d) {
-  const int oldStart = windowStart;
-  d = MoveWindowFor(d, rows);
   if (check) {
-    const bool refused = (c == leftCol && d == topLine) || c < 0 || d < 0 ||
+    // The range is judged on text lines, before the working window moves:
+    // a refused scroll leaves the window, the view and the cursor exactly
+    // as they were.
+    const int text = totalLines;
+    const int top = windowStart + d, oldTop = windowStart + topLine;
+    const bool refused = (c == leftCol && d == topLine) || c < 0 || top < 0 ||
                          c > kMaxLineBytes - cols ||
-                         (lineCount >= rows && d > lineCount - rows && d > topLine) ||
-                         (lineCount < rows && d != 0 && d > topLine);
-    if (refused) {
-      // The window may have moved (and its refill dropped the block).
-      if (windowStart != oldStart) DrawAllRows();
-      return false;
-    }
-    ExtendSelection(extend, c + curCol, d + curRow);
+                         (text >= rows && top > text - rows && top > oldTop) ||
+                         (text < rows && top != 0 && top > oldTop);
+    if (refused) return false;
   }
+  d = MoveWindowFor(d, rows);
+  if (check) ExtendSelection(extend, c + curCol, d + curRow);
   leftCol = c;
   topLine = d;
   DrawAllRows();
   return true;
+}
+
+void TextViewer::GoToLine(int n) {
+  const int text = std::max(totalLines, 1);
+  const int line = std::clamp(n, 1, text);
+  // The line comes to the top row unless that would scroll past the last
+  // page; then the last page shows and the cursor goes down to the line.
+  const int top = std::clamp(line - 1, 0, std::max(text - rows, 0));
+  curRow = std::clamp(line - top, 1, std::max(rows, 1));
+  ScrollTo(false, false, leftCol, top - windowStart);
 }
 
 bool TextViewer::SetCursor(bool extend, int col, int row) {
@@ -307,9 +318,8 @@ bool TextViewer::SetCursor(bool extend, int col, int row) {
 bool TextViewer::ExtendSelection(bool force, int col, int line) {
   const uint8_t flags = platform::Machine::Current().keyboard.ShiftFlags();
   if (!force && (flags & platform::shift::kAnyShift) == 0) return false;
-  line = std::min(line, lineCount);
-  const TextPos p{leftCol + curCol, std::min(topLine + curRow, lineCount)};
-  const TextPos to{col, line};
+  const TextPos p{leftCol + curCol, TextLineOf(std::min(topLine + curRow, lineCount))};
+  const TextPos to{col, TextLineOf(std::min(line, lineCount))};
   if (p == blockStart) {
     blockStart = to;
   } else if (p == blockEnd) {
@@ -325,13 +335,13 @@ bool TextViewer::ExtendSelection(bool force, int col, int line) {
 }
 
 void TextViewer::MarkBlockBegin() {
-  blockStart = TextPos{leftCol + curCol, topLine + curRow};
+  blockStart = TextPos{CursorColumn(), TextLineOf(CursorLine())};
   DrawAllRows();
   blockArmed = 0;
 }
 
 void TextViewer::MarkBlockEnd() {
-  blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+  blockEnd = TextPos{CursorColumn(), TextLineOf(CursorLine())};
   DrawAllRows();
   blockArmed = 0;
 }
@@ -348,9 +358,12 @@ void TextViewer::HideBlock() {
 bool TextViewer::DeleteBlock() {
   if (BlockEmpty()) return true;
   if (!DeleteBlockText()) return false;
+  // In text lines: the deletion may have refilled the working window.
   const int sc = blockStart.col, sl = blockStart.line;
-  if (topLine >= sl || topLine + rows < sl) topLine = std::max(sl - std::max(rows / 2, 1), 0);
-  curRow = sl - topLine;
+  int top = windowStart + topLine;
+  if (top >= sl || top + rows < sl) top = std::max(sl - std::max(rows / 2, 1), 0);
+  topLine = top - windowStart;
+  curRow = sl - top;
   curCol = sc - leftCol;
   if (curCol <= 0) {
     leftCol = 0;

@@ -80,6 +80,9 @@ class TextViewer : public views::View, public EditBuffer {
   // ranges, or that scrolls further down past the last page; a checked
   // scroll extends the block when extend is set or Shift is held.
   bool ScrollTo(bool extend, bool check, int c, int d);
+  // Shows text line n (from 1; past the end, the last line) with the
+  // cursor on it, in its column: at the top row, or lower on the last page.
+  void GoToLine(int n);
   // Moves the cursor to cell (col, row) of the view; false when it is
   // there already or the cell is outside the view.
   bool SetCursor(bool extend, int col, int row);
@@ -129,6 +132,9 @@ class TextViewer : public views::View, public EditBuffer {
   bool NavigationCommand(views::Event& e);
   bool BlockKey(views::Event& e);
   bool MouseEvent(views::Event& e);
+  // The wheel over the text or its bars scrolls the view, kWheelLines a
+  // notch; the cursor keeps its place in the window.
+  bool WheelEvent(const views::Event& e);
   void DragLoop(views::Event& e);
   void DrawRowCells(int row);
   void AllocateRowCache();

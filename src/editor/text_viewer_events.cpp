@@ -37,6 +37,9 @@ void TextViewer::HandleEvent(views::Event& e) {
     case views::evt::kMouseMove:
       handled = MouseEvent(e);
       break;
+    case views::evt::kMouseWheel:
+      handled = WheelEvent(e);
+      break;
     default:
       break;
   }
@@ -109,9 +112,7 @@ bool TextViewer::NavigationCommand(views::Event& e) {
       return true;
     case cmd::kGoToLineNumber: {
       if (e.infoPtr == nullptr) return true;
-      const int n = *static_cast<const int16_t*>(e.infoPtr);
-      ScrollTo(false, true, leftCol, n - windowStart - 1);
-      SetCursor(false, curCol, 1);
+      GoToLine(*static_cast<const int16_t*>(e.infoPtr));
       return true;
     }
     default:
@@ -146,13 +147,25 @@ bool TextViewer::MouseEvent(views::Event& e) {
   if (e.what == views::evt::kMouseDown) {
     if (e.buttons != 1) return false;
     if (SetCursor(false, (e.where.x - bounds.x1) / 8 + 1, (e.where.y - bounds.y1) / 16 + 1)) {
-      blockStart = blockEnd = TextPos{leftCol + curCol, topLine + curRow};
+      blockStart = blockEnd = TextPos{CursorColumn(), TextLineOf(CursorLine())};
       ScrollTo(false, false, leftCol, topLine);
     }
     return true;
   }
   if ((e.buttons & 1) == 0) return false;
   DragLoop(e);
+  return true;
+}
+
+bool TextViewer::WheelEvent(const views::Event& e) {
+  constexpr int kWheelLines = 3;
+  const bool over = views::RectContains(e.where, bounds) ||
+                    (vScrollBar != nullptr && views::RectContains(e.where, vScrollBar->bounds)) ||
+                    (hScrollBar != nullptr && views::RectContains(e.where, hScrollBar->bounds));
+  if (!over) return false;
+  const int top = windowStart + topLine;
+  const int to = std::clamp(top + kWheelLines * e.wheel, 0, std::max(totalLines - rows, 0));
+  if (to != top) ScrollTo(false, true, leftCol, to - windowStart);
   return true;
 }
 

@@ -37,4 +37,8 @@ bool BiosKeyboard::Press(uint16_t code) {
   return true;
 }
 
+void BiosKeyboard::Discard(const std::function<bool(uint16_t)>& drop) {
+  std::erase_if(buffer_, drop);
+}
+
 }  // namespace veltrane::platform

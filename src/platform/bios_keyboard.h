@@ -49,6 +49,10 @@ class BiosKeyboard {
   // BIOS would beep and drop it). An Ins press flips the insert toggle.
   bool Press(uint16_t code);
   size_t Pending() const { return buffer_.size(); }
+  bool Full() const { return buffer_.size() >= kCapacity; }
+  // Removes the waiting keys for which `drop` is true; the others keep
+  // their order. Does not poll the host.
+  void Discard(const std::function<bool(uint16_t)>& drop);
 
  private:
   std::function<void()> poll_;

@@ -6,13 +6,29 @@
 
 namespace veltrane::platform {
 
+// Critical-error codes a device answers with. The DOS layer reports a
+// general failure as a character device's error (AH bit 7 set), which the
+// handler shows as a device access error; the others keep their own text.
+namespace device_error {
+constexpr uint8_t kNone = 0;
+constexpr uint8_t kNotReady = 2;
+constexpr uint8_t kOutOfPaper = 9;
+constexpr uint8_t kWriteFault = 10;
+constexpr uint8_t kGeneralFailure = 12;
+}  // namespace device_error
+
 class CharacterDevice {
  public:
   virtual ~CharacterDevice() = default;
 
+  // A handle to the device was opened (3Ch, 3Dh) or closed (3Eh). For a
+  // printer an open and its close make one job. Close answers 0 or the
+  // critical-error code of a failure that only showed at the end.
+  virtual void Open() {}
+  virtual uint8_t Close() { return device_error::kNone; }
   // Takes the bytes; `written` says how many went out. Answers 0, or the
-  // critical-error code of the failure (9 printer out of paper, 10 write
-  // fault, 2 not ready) that the DOS layer reports through interrupt 24h.
+  // critical-error code of the failure (see device_error) that the DOS
+  // layer reports through interrupt 24h.
   virtual uint8_t Write(const uint8_t* data, uint32_t count, uint32_t& written) = 0;
   // Bytes read; 0 is the end of the input.
   virtual uint32_t Read(uint8_t* /*data*/, uint32_t /*count*/) { return 0; }

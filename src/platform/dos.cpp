@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/dos_impl.h"
+#include "platform/printer_device.h"
 
 namespace veltrane::platform {
 
@@ -141,6 +142,14 @@ uint16_t Dos::Impl::AddFile(OpenFile file, uint16_t& handle) {
   return dos_error::kTooManyOpenFiles;
 }
 
+uint16_t Dos::Impl::AddDevice(std::shared_ptr<CharacterDevice> device, OpenMode mode,
+                              uint16_t& handle) {
+  CharacterDevice* d = device.get();
+  if (uint16_t e = AddFile({-1, 0, mode, false, std::move(device), 0}, handle)) return e;
+  d->Open();
+  return dos_error::kOk;
+}
+
 // ---- construction ----
 
 // File time stamps are the host's; the machine clock only knows the time of
@@ -157,6 +166,9 @@ Dos::Dos(const DosConfig& config, InterruptVectors& vectors, const Clock&)
   impl_->currentDrive = 2;
   impl_->programName = config.programName;
   impl_->devices["NUL"] = std::make_shared<NullDevice>();
+  auto printer = std::make_shared<PrinterDevice>(config.printer, start);
+  impl_->devices["LPT1"] = printer;
+  impl_->devices["PRN"] = printer;
 }
 
 Dos::~Dos() {

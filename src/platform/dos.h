@@ -25,6 +25,7 @@ struct DosConfig {
   std::string homeDir;   // host directory of the program, mounted as Z: (empty: startDir)
   std::string programName = "VELTRANE.EXE";
   std::vector<std::pair<char, std::string>> drives;  // further mounts, letter A..Z
+  std::string printer;  // behind "LPT1" and "PRN": a host file, "|command", empty = none
 };
 
 namespace dos_error {
@@ -70,6 +71,28 @@ struct FindData {
 };
 
 enum class OpenMode : uint8_t { kRead = 0, kWrite = 1, kReadWrite = 2 };
+
+// What kind of host entry a name leads to (a link seen as what it points at).
+enum class FileKind : uint8_t {
+  kMissing,
+  kRegular,
+  kDirectory,
+  kFifo,
+  kCharDevice,
+  kBlockDevice,
+  kSocket,
+  kOther,
+};
+
+// How a file is held on the host, for writing it back without harm: a link
+// or a file with several names is written in place, and so is one whose
+// directory takes no new names.
+struct FileNature {
+  FileKind kind = FileKind::kMissing;
+  bool symlink = false;     // the name itself is a symbolic link
+  uint32_t links = 0;       // hard links of the file
+  bool dirWritable = true;  // new names can be made beside it
+};
 enum class SeekFrom : uint8_t { kStart = 0, kCurrent = 1, kEnd = 2 };
 
 // Paths are GB2312 byte strings of at most 79 bytes: "C:\DIR\NAME.EXT", the
@@ -91,6 +114,10 @@ class Dos {
 
   // Files (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h, 41h, 56h, 43h, 57h).
   uint16_t Create(const std::string& path, uint8_t attr, uint16_t& handle);
+  // 5Bh: as Create, but fails with 80 (file exists) when the name is taken.
+  uint16_t CreateNew(const std::string& path, uint8_t attr, uint16_t& handle);
+  // Only a regular file (or a device) opens; a FIFO, a socket, a host
+  // device or a directory is refused (5) at once, without waiting on it.
   uint16_t Open(const std::string& path, OpenMode mode, uint16_t& handle);
   uint16_t Close(uint16_t handle);
   uint16_t Read(uint16_t handle, void* buffer, uint32_t count, uint32_t& got);
@@ -126,6 +153,13 @@ class Dos {
   // Needs no disk, so an empty floppy drive is not asked.
   uint16_t Truename(const std::string& path, std::string& full);
 
+  // The host side of a file (no DOS call has it): what it is, its links and
+  // whether its directory may be written.
+  uint16_t Nature(const std::string& path, FileNature& nature);
+  // Gives `to` the permission bits of `from`, and its owner and group where
+  // the host allows.
+  uint16_t CopyPermissions(const std::string& from, const std::string& to);
+
   // Directory search (4Eh, 4Fh) with DOS wildcards and attribute rules.
   uint16_t FindFirst(const std::string& pattern, uint8_t attrMask, FindData& found);
   uint16_t FindNext(FindData& found);
@@ -137,6 +171,11 @@ class Dos {
   // drive is not mounted or the path is malformed.
   std::optional<std::string> HostPath(const std::string& dosPath);
 
+  // Whether two paths name one and the same existing file, however they are
+  // spelt: through another drive mounted on the same host directory, a
+  // relative or a full path, or a host link. A device is never a file.
+  bool SameFile(const std::string& a, const std::string& b);
+
   // Mounts (or remounts) a host directory as a drive, its current directory
   // the root; false when the letter is not A..Z or the directory is missing.
   bool Mount(char letter, const std::string& hostDir);
@@ -145,6 +184,7 @@ class Dos {
 
  private:
   struct Impl;
+  uint16_t CreateFile(const std::string& path, uint8_t attr, bool fresh, uint16_t& handle);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -24,12 +24,28 @@ constexpr uint16_t kRawMode = 0x20;
 constexpr uint16_t kNotWritten = 0x40;
 
 // Critical error of a character device: bit 7 of AH stays clear so that the
-// handler shows the device's own code (9: out of paper); SI bit 15 says
+// handler shows the device's own code (9: out of paper), except for a
+// general failure, which DOS reports as not a disk error; SI bit 15 says
 // character device, as the device header's attribute word would.
 constexpr uint8_t kDeviceWriteError = 0x39;
+constexpr uint8_t kNotDiskError = 0x80;
 constexpr uint16_t kCharacterDeviceAttr = 0x8000;
-constexpr uint8_t kIgnore = 0;
 constexpr uint8_t kRetry = 1;
+
+enum class DeviceAnswer : uint8_t { kRetry, kIgnore, kFail };
+
+// Asks the critical-error handler about a device's failure `code`.
+DeviceAnswer AskAboutDevice(const InterruptVectors& vectors, uint8_t code) {
+  Registers regs;
+  regs.set_ah(code == device_error::kGeneralFailure ? kDeviceWriteError | kNotDiskError
+                                                    : kDeviceWriteError);
+  regs.di = code;
+  regs.si = kCharacterDeviceAttr;
+  if (!vectors.Raise(kCriticalErrorVector, regs)) return DeviceAnswer::kFail;
+  if (regs.al() == kRetry) return DeviceAnswer::kRetry;
+  if (regs.al() == 0 && !(regs.flags & Registers::kCarry)) return DeviceAnswer::kIgnore;
+  return DeviceAnswer::kFail;
+}
 
 uint16_t OpenHostFile(const std::string& host, int flags, mode_t mode, int& fd) {
   do {
@@ -40,9 +56,10 @@ uint16_t OpenHostFile(const std::string& host, int flags, mode_t mode, int& fd) 
 
 }  // namespace
 
-uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
+uint16_t Dos::CreateFile(const std::string& path, uint8_t attr, bool fresh, uint16_t& handle) {
   if (auto device = impl_->DeviceNamed(path)) {
-    return impl_->AddFile({-1, 0, OpenMode::kReadWrite, false, device, 0}, handle);
+    if (fresh) return dos_error::kFileExists;
+    return impl_->AddDevice(device, OpenMode::kReadWrite, handle);
   }
   if (attr & (dos_attr::kVolume | dos_attr::kDirectory)) return dos_error::kAccessDenied;
   DosTarget t;
@@ -50,6 +67,7 @@ uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
   if (t.IsRoot()) return dos_error::kAccessDenied;
   if (!ValidDosComponent(t.leaf, false)) return dos_error::kPathNotFound;
   if (t.entry) {
+    if (fresh) return dos_error::kFileExists;
     auto info = HostDirectoryDrive::Stat(t.Host());
     if (info && (info->isDirectory || (info->attr & dos_attr::kReadOnly))) {
       return dos_error::kAccessDenied;
@@ -58,18 +76,27 @@ uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
   // A read-only attribute only takes effect for later opens: the new handle
   // may still write, as under DOS.
   const mode_t mode = (attr & dos_attr::kReadOnly) ? 0444 : 0666;
+  const int flags = O_RDWR | O_CREAT | (fresh ? O_EXCL : O_TRUNC);
   int fd = -1;
-  if (uint16_t e = OpenHostFile(t.Host(), O_RDWR | O_CREAT | O_TRUNC, mode, fd)) return e;
+  if (uint16_t e = OpenHostFile(t.Host(), flags, mode, fd)) {
+    return fresh && errno == EEXIST ? dos_error::kFileExists : e;
+  }
   return impl_->AddFile({fd, t.drive, OpenMode::kReadWrite, false, nullptr, 0}, handle);
+}
+
+uint16_t Dos::Create(const std::string& path, uint8_t attr, uint16_t& handle) {
+  return CreateFile(path, attr, false, handle);
+}
+
+uint16_t Dos::CreateNew(const std::string& path, uint8_t attr, uint16_t& handle) {
+  return CreateFile(path, attr, true, handle);
 }
 
 uint16_t Dos::Open(const std::string& path, OpenMode mode, uint16_t& handle) {
   if (mode != OpenMode::kRead && mode != OpenMode::kWrite && mode != OpenMode::kReadWrite) {
     return dos_error::kInvalidAccessMode;
   }
-  if (auto device = impl_->DeviceNamed(path)) {
-    return impl_->AddFile({-1, 0, mode, false, device, 0}, handle);
-  }
+  if (auto device = impl_->DeviceNamed(path)) return impl_->AddDevice(device, mode, handle);
   DosTarget t;
   if (uint16_t e = impl_->Locate(path, Access::kRead, t)) return e;
   if (t.IsRoot()) return dos_error::kAccessDenied;
@@ -84,8 +111,16 @@ uint16_t Dos::Open(const std::string& path, OpenMode mode, uint16_t& handle) {
   const int flags = mode == OpenMode::kRead    ? O_RDONLY
                     : mode == OpenMode::kWrite ? O_WRONLY
                                                : O_RDWR;
+  // Without O_NONBLOCK a FIFO would hold the program until a writer came;
+  // the type is checked on what was opened, so a swap in between is seen.
   int fd = -1;
-  if (uint16_t e = OpenHostFile(t.Host(), flags, 0, fd)) return e;
+  if (uint16_t e = OpenHostFile(t.Host(), flags | O_NONBLOCK, 0, fd)) return e;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return dos_error::kAccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return impl_->AddFile({fd, t.drive, mode, false, nullptr, 0}, handle);
 }
 
@@ -94,7 +129,16 @@ uint16_t Dos::Close(uint16_t handle) {
   OpenFile* f = impl_->File(handle);
   if (!f) return dos_error::kInvalidHandle;
   if (f->fd >= 0) ::close(f->fd);
+  const std::shared_ptr<CharacterDevice> device = std::move(f->device);
   impl_->files[handle - kFirstHandle].reset();
+  // A printer job that failed only at its end (the spooler refused it) is
+  // reported like a failed write; there is nothing left to retry.
+  if (device) {
+    if (const uint8_t code = device->Close()) {
+      AskAboutDevice(impl_->vectors, code);
+      return dos_error::kWriteFault;
+    }
+  }
   return dos_error::kOk;
 }
 
@@ -130,18 +174,12 @@ uint16_t Dos::Write(uint16_t handle, const void* buffer, uint32_t count, uint32_
       const uint8_t code = f->device->Write(in + written, count - written, took);
       written += took;
       if (code == 0) return dos_error::kOk;
-      Registers regs;
-      regs.set_ah(kDeviceWriteError);
-      regs.di = code;
-      regs.si = kCharacterDeviceAttr;
-      if (!impl_->vectors.Raise(kCriticalErrorVector, regs)) return dos_error::kWriteFault;
-      if (regs.al() == kRetry) continue;
-      // Ignore (without the handler's carry) lets DOS go on as if the bytes
-      // went out; a printer job then carries on and reports again.
-      if (regs.al() == kIgnore && !(regs.flags & Registers::kCarry)) {
-        written = count;
-        return dos_error::kOk;
-      }
+      const DeviceAnswer answer = AskAboutDevice(impl_->vectors, code);
+      if (answer == DeviceAnswer::kRetry) continue;
+      // Ignore (without the handler's carry) lets the call succeed, but the
+      // count says what really went out, so the caller sees the bytes that
+      // were lost instead of taking the job for printed.
+      if (answer == DeviceAnswer::kIgnore) return dos_error::kOk;
       return dos_error::kWriteFault;
     }
   }
@@ -221,6 +259,17 @@ uint16_t Dos::Rename(const std::string& oldPath, const std::string& newPath) {
   if (target == from.Host()) return dos_error::kOk;
   if (::rename(from.Host().c_str(), target.c_str()) != 0) return DosErrorFromErrno(errno);
   return dos_error::kOk;
+}
+
+bool Dos::SameFile(const std::string& a, const std::string& b) {
+  if (impl_->DeviceNamed(a) || impl_->DeviceNamed(b)) return false;
+  DosTarget ta, tb;
+  if (impl_->Locate(a, Access::kRead, ta) || impl_->Locate(b, Access::kRead, tb)) return false;
+  if (!ta.entry || !tb.entry) return false;
+  struct stat sa {
+  }, sb{};
+  if (::stat(ta.Host().c_str(), &sa) != 0 || ::stat(tb.Host().c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 uint16_t Dos::GetAttributes(const std::string& path, uint8_t& attr) {

@@ -75,6 +75,8 @@ struct Dos::Impl {
 
   OpenFile* File(uint16_t handle);
   uint16_t AddFile(OpenFile file, uint16_t& handle);
+  // A handle on a character device; the device hears of the open.
+  uint16_t AddDevice(std::shared_ptr<CharacterDevice> device, OpenMode mode, uint16_t& handle);
 };
 
 // DOS error code for a failed host call.

@@ -6,6 +6,7 @@
 namespace veltrane::platform {
 
 class Machine;
+class HostClipboard;
 
 class Host {
  public:
@@ -16,6 +17,8 @@ class Host {
   virtual void Poll(Machine& machine, unsigned quietPolls) = 0;
   // The program leaves graphics for the text console (DOS shell) and back.
   virtual void TextModeChanged(Machine& /*machine*/, bool /*textMode*/) {}
+  // The desktop's clipboard, when this host has a desktop.
+  virtual HostClipboard* Clipboard() { return nullptr; }
 };
 
 }  // namespace veltrane::platform

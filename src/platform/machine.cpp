@@ -12,27 +12,6 @@ namespace {
 Machine* current = nullptr;
 }
 
-// Port 3C4h selects a sequencer register, 3C5h writes it; only the map mask
-// (index 2) matters to the framebuffer.
-class Machine::VgaSequencer final : public PortDevice {
- public:
-  explicit VgaSequencer(Video& video) : video_(video) {}
-  uint8_t In(uint16_t port) override {
-    if (port == 0x3C4) return index_;
-    return index_ == 2 ? video_.MapMask() : 0;
-  }
-  void Out(uint16_t port, uint8_t value) override {
-    if (port == 0x3C4)
-      index_ = value;
-    else if (index_ == 2)
-      video_.SetMapMask(value);
-  }
-
- private:
-  Video& video_;
-  uint8_t index_ = 0;
-};
-
 static std::unique_ptr<Clock> MakeClock(const MachineConfig& config) {
   if (config.virtualClock) return std::make_unique<VirtualClock>(config.virtualStart);
   return std::make_unique<HostClock>();
@@ -43,12 +22,14 @@ Machine::Machine(const MachineConfig& config)
       heap(config.heapKb * 1024),
       clock_(MakeClock(config)),
       virtualClock_(config.virtualClock ? static_cast<VirtualClock*>(clock_.get()) : nullptr),
-      sequencer_(std::make_unique<VgaSequencer>(video)),
       previous_(current),
       keyboard([this] { Poll(); }),
       mouse(config.mouse, Video::kWidth - 1, Video::kHeight - 1, [this] { Poll(); }),
       dos(config.dos, vectors, *clock_) {
-  ports.Map(0x3C4, 0x3C5, sequencer_.get());
+  ports.AttachVideo(&video);
+  ports.Map(Pic8259::kCommandPort, Pic8259::kMaskPort, &pic);
+  for (int com = 1; com <= SerialPorts::kPorts; ++com)
+    if (!config.comDevices[com - 1].empty()) serial.SetDevice(com, config.comDevices[com - 1]);
   if (config.mouse) vectors.Set(kMouseVector, [](Registers&) {});
   current = this;
 }
@@ -63,7 +44,7 @@ Machine& Machine::Current() {
 bool Machine::HasCurrent() { return current != nullptr; }
 
 void Machine::Poll() {
-  if (!host_ || polling_) return;
+  if (polling_) return;
   // A host that reads devices itself must not recurse; a host that throws
   // (a script ending the run) must not leave the machine stuck.
   struct Guard {
@@ -71,6 +52,7 @@ void Machine::Poll() {
     ~Guard() { flag = false; }
   } guard{polling_};
   polling_ = true;
+  serial.Service();
   // SIGTERM or SIGHUP arrived: what must not be lost is written, and the
   // run ends as a script's end does, through the program's own unwinding
   // (unless it is unwinding already).
@@ -79,6 +61,10 @@ void Machine::Poll() {
     const int code = Rescue(stop);
     throw ProgramExit(code, StopCauseText(stop));
   }
+  if (!host_) return;
+  // Bytes on the move keep the host from sleeping, so a transfer runs at
+  // the speed of the line.
+  if (serial.Busy()) quietPolls_ = 0;
   ++quietPolls_;
   host_->Poll(*this, quietPolls_);
 }

@@ -14,8 +14,10 @@
 #include "platform/host.h"
 #include "platform/interrupts.h"
 #include "platform/mouse_driver.h"
+#include "platform/pic_8259.h"
 #include "platform/ports.h"
 #include "platform/program_exec.h"
+#include "platform/serial_ports.h"
 #include "platform/time_of_day.h"
 #include "platform/video.h"
 #include "platform/xms_driver.h"
@@ -29,6 +31,8 @@ struct MachineConfig {
   bool virtualClock = false;
   TimeOfDay virtualStart{10, 0, 0, 0};
   DosConfig dos;
+  // Host devices of COM1..COM4; an empty entry keeps /dev/ttyS0..3.
+  std::string comDevices[SerialPorts::kPorts];
 };
 
 class Machine {
@@ -44,7 +48,8 @@ class Machine {
   void SetHost(Host* host) { host_ = host; }
   Host* GetHost() const { return host_; }
 
-  // Called by every device read: the host delivers input and presents.
+  // Called by every device read: the serial ports deliver their
+  // interrupts, then the host delivers input and presents.
   void Poll();
   // Input arrived (a key, a mouse change): the program is not idle.
   void NoteActivity() { quietPolls_ = 0; }
@@ -65,10 +70,8 @@ class Machine {
   ConventionalHeap heap;
 
  private:
-  class VgaSequencer;
   std::unique_ptr<Clock> clock_;
   VirtualClock* virtualClock_ = nullptr;
-  std::unique_ptr<VgaSequencer> sequencer_;
   Host* host_ = nullptr;
   unsigned quietPolls_ = 0;
   bool polling_ = false;
@@ -79,6 +82,8 @@ class Machine {
   MouseDriver mouse;
   Dos dos;
   ProgramExec exec{*this};
+  Pic8259 pic;
+  SerialPorts serial{ports, pic, vectors};
 };
 
 }  // namespace veltrane::platform

@@ -45,7 +45,10 @@ void MouseDriver::HideCursor() {
 MouseState MouseDriver::Read() {
   if (poll_) poll_();
   ++reads_;
-  return installed_ ? state_ : MouseState{};
+  if (!installed_) return MouseState{};
+  const MouseState s = state_;
+  state_.wheel = 0;
+  return s;
 }
 
 void MouseDriver::SetPosition(int x, int y) {
@@ -72,6 +75,11 @@ void MouseDriver::HostMove(int x, int y) {
   state_.x = static_cast<int16_t>(x);
   state_.y = static_cast<int16_t>(y);
   Clamp();
+}
+
+void MouseDriver::HostWheel(int notches) {
+  if (installed_)
+    state_.wheel = static_cast<int16_t>(std::clamp(state_.wheel + notches, -32768, 32767));
 }
 
 void MouseDriver::Clamp() {

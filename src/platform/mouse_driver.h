@@ -22,6 +22,9 @@ struct MouseState {
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
   int16_t x = 0;
   int16_t y = 0;
+  // The wheel extension of function 3: notches turned since the last read,
+  // positive towards the user (down the text).
+  int16_t wheel = 0;
 };
 
 class MouseDriver {
@@ -36,6 +39,7 @@ class MouseDriver {
   void ShowCursor();                                 // function 1
   void HideCursor();                                 // function 2
   MouseState Read();                                 // function 3 (polls the host first)
+                                                     // and clears the wheel counter
   void SetPosition(int x, int y);                    // function 4
   void SetHorizontalRange(int min, int max);         // function 7
   void SetVerticalRange(int min, int max);           // function 8
@@ -44,6 +48,7 @@ class MouseDriver {
   // Host side.
   void HostMove(int x, int y);
   void HostButtons(uint16_t buttons) { state_.buttons = buttons; }
+  void HostWheel(int notches);
   MouseState Peek() const { return state_; }
   bool CursorVisible() const { return installed_ && hideCount_ == 0; }
   const CursorShape& Shape() const { return shape_; }

@@ -63,11 +63,7 @@ int FillColour() { return state.fillPattern == kEmptyFill ? 0 : state.fillColour
 // A clipped horizontal run in copy mode.
 void Span(int xa, int xb, int y, int colour) {
   if (y < 0 || y > kMaxY) return;
-  xa = std::max(xa, 0);
-  xb = std::min(xb, kMaxX);
-  Video& v = Screen();
-  const auto c = static_cast<uint8_t>(colour & 0x0F);
-  for (int x = xa; x <= xb; ++x) v.PutPixel(x, y, c);
+  Screen().FillSpan(xa, xb, y, static_cast<uint8_t>(colour & 0x0F));
 }
 
 // The one line plotter: Bresenham from the first point, the pattern counted
@@ -398,16 +394,18 @@ void GetImage(int x1, int y1, int x2, int y2, void* block) {
   PutWord(out + 2, static_cast<uint32_t>(g.height - 1));
   PutWord(out + 4, 0);
   uint8_t* p = out + kImageHeader;
-  std::fill(p, out + g.size, uint8_t{0});
-  const Video& v = Screen();  // reads 0 outside the screen
+  // A row at a time: the screen's part of it (the rest reads as 0), then
+  // 8 pixels to their four plane bytes.
+  const Video& v = Screen();
+  std::vector<uint8_t> line(g.rowBytes * 8, 0);
+  const int first = std::max(0, -g.x1), end = std::min(g.width, Video::kWidth - g.x1);
   for (int r = 0; r < g.height; ++r, p += kPlanes * g.rowBytes) {
     const int y = g.y1 + r;
-    for (int c = 0; c < g.width; ++c) {
-      const int colour = v.Pixel(g.x1 + c, y);
-      const auto bit = static_cast<uint8_t>(0x80 >> (c % 8));
-      for (int plane = 0; plane < kPlanes; ++plane)
-        if (colour & (1 << plane)) p[plane * g.rowBytes + static_cast<uint32_t>(c / 8)] |= bit;
-    }
+    std::fill(line.begin(), line.end(), uint8_t{0});
+    if (y >= 0 && y < Video::kHeight && first < end)
+      std::copy(v.Row(y) + (g.x1 + first), v.Row(y) + (g.x1 + end), line.begin() + first);
+    for (uint32_t b = 0; b < g.rowBytes; ++b)
+      Video::ColoursToPlanes(&line[8 * b], p + b, g.rowBytes);
   }
 }
 
@@ -422,17 +420,12 @@ void PutImage(int x, int y, const void* block, int op) {
   const uint32_t rowBytes = static_cast<uint32_t>(width + 7) / 8;
   const uint8_t* p = in + kImageHeader;
   Video& v = Screen();
+  std::vector<uint8_t> line(rowBytes * 8);
   for (int r = 0; r < height; ++r, p += kPlanes * rowBytes) {
     const int row = y + r;
     if (row < 0 || row > kMaxY) continue;
-    for (int c = std::max(0, -x); c < width && x + c <= kMaxX; ++c) {
-      const auto bit = static_cast<uint8_t>(0x80 >> (c % 8));
-      int colour = 0;
-      for (int plane = 0; plane < kPlanes; ++plane)
-        if (p[plane * rowBytes + static_cast<uint32_t>(c / 8)] & bit) colour |= 1 << plane;
-      if (op == kXorPut) colour ^= v.Pixel(x + c, row);
-      v.PutPixel(x + c, row, static_cast<uint8_t>(colour));
-    }
+    for (uint32_t b = 0; b < rowBytes; ++b) Video::PlanesToColours(p + b, rowBytes, &line[8 * b]);
+    v.PutSpan(x, row, line.data(), width, op == kXorPut);
   }
 }
 

@@ -1,5 +1,8 @@
 #include "screen/text_output.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/machine.h"
 #include "platform/video.h"
 #include "screen/glyph_store.h"
@@ -31,16 +34,84 @@ void DrawDoubleByte(int x, int y, uint8_t lead, uint8_t trail) {
 
 uint8_t Byte(const std::string& s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
-// The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
-void HalfGlyph(const uint8_t glyph[kGlyphBytes], int half, uint8_t rows[kGlyphRows]) {
-  for (int r = 0; r < kGlyphRows; ++r) rows[r] = glyph[2 * r + half];
-}
+// The opaque cells of one call. With the adapter in its plain write state
+// a run of neighbouring cells goes straight into the framebuffer a pixel
+// row at a time, which leaves exactly the pixels of the plane-by-plane
+// writes; otherwise the plane writes are made. Either way the map mask is
+// left selecting plane 3, as the planes were last written.
+class CellWriter {
+ public:
+  CellWriter() : machine_(platform::Machine::Current()), plain_(machine_.video.PlainWrites()) {}
+  ~CellWriter() {
+    Flush();
+    if (!wrote_) return;
+    machine_.ports.Out(kSequencerIndex, kMapMaskRegister);
+    machine_.ports.Out(kSequencerData, 0x08);
+  }
+  CellWriter(const CellWriter&) = delete;
+  CellWriter& operator=(const CellWriter&) = delete;
 
-void PutHalf(int column, int y, const uint8_t glyph[kGlyphBytes], int half, uint8_t attribute) {
-  uint8_t rows[kGlyphRows];
-  HalfGlyph(glyph, half, rows);
-  PutCell(column, y, rows, attribute);
-}
+  void Put(int column, int y, const uint8_t rows[kGlyphRows], uint8_t attribute) {
+    using platform::Video;
+    if (column < 0 || column >= Video::kBytesPerRow) return;
+    if (y + kGlyphRows <= 0 || y >= Video::kHeight) return;
+    wrote_ = true;
+    if (plain_) {
+      if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
+      if (count_ == 0) {
+        column_ = column;
+        y_ = y;
+      }
+      std::copy(rows, rows + kGlyphRows, &bits_[static_cast<size_t>(count_) * kGlyphRows]);
+      attributes_[static_cast<size_t>(count_)] = attribute;
+      if (++count_ == Video::kBytesPerRow) Flush();
+      return;
+    }
+    for (int plane = 0; plane < 4; ++plane) {
+      machine_.ports.Out(kSequencerIndex, kMapMaskRegister);
+      machine_.ports.Out(kSequencerData, static_cast<uint8_t>(1 << plane));
+      const bool fore = attribute & (1 << plane);
+      const bool back = attribute & (1 << (plane + 4));
+      for (int r = 0; r < kGlyphRows; ++r) {
+        uint8_t value = 0;
+        if (fore && back)
+          value = 0xFF;
+        else if (fore)
+          value = rows[r];
+        else if (back)
+          value = static_cast<uint8_t>(~rows[r]);
+        // Rows past either screen edge fall outside the planes.
+        const int row = y + r;
+        if (row >= 0 && row < Video::kHeight)
+          machine_.video.WritePlanes(static_cast<uint32_t>(Video::kBytesPerRow * row + column),
+                                     value);
+      }
+    }
+  }
+
+  // The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
+  void PutHalf(int column, int y, const uint8_t glyph[kGlyphBytes], int half, uint8_t attribute) {
+    uint8_t rows[kGlyphRows];
+    for (int r = 0; r < kGlyphRows; ++r) rows[r] = glyph[2 * r + half];
+    Put(column, y, rows, attribute);
+  }
+
+ private:
+  void Flush() {
+    if (count_ == 0) return;
+    machine_.video.WriteColourCells(column_, y_, kGlyphRows, count_, bits_.data(), kGlyphRows,
+                                    attributes_.data());
+    count_ = 0;
+  }
+
+  platform::Machine& machine_;
+  const bool plain_;
+  bool wrote_ = false;
+  // The run of cells not yet written: columns column_ .. column_ + count_ - 1.
+  int column_ = 0, y_ = 0, count_ = 0;
+  std::array<uint8_t, platform::Video::kBytesPerRow * kGlyphRows> bits_;
+  std::array<uint8_t, platform::Video::kBytesPerRow> attributes_;
+};
 
 }  // namespace
 
@@ -107,42 +178,22 @@ void OutHotText(int x, int y, const std::string& text, int colour, int hotColour
 }
 
 void PutCell(int column, int y, const uint8_t rows[16], uint8_t attribute) {
-  using platform::Video;
-  if (column < 0 || column >= Video::kBytesPerRow) return;
-  if (y + kGlyphRows <= 0 || y >= Video::kHeight) return;
-  auto& m = platform::Machine::Current();
-  for (int plane = 0; plane < 4; ++plane) {
-    m.ports.Out(kSequencerIndex, kMapMaskRegister);
-    m.ports.Out(kSequencerData, static_cast<uint8_t>(1 << plane));
-    const bool fore = attribute & (1 << plane);
-    const bool back = attribute & (1 << (plane + 4));
-    for (int r = 0; r < kGlyphRows; ++r) {
-      const int row = y + r;
-      if (row < 0 || row >= Video::kHeight) continue;
-      uint8_t value = 0;
-      if (fore && back)
-        value = 0xFF;
-      else if (fore)
-        value = rows[r];
-      else if (back)
-        value = static_cast<uint8_t>(~rows[r]);
-      m.video.WritePlanes(static_cast<uint32_t>(Video::kBytesPerRow * row + column), value);
-    }
-  }
-  // The map mask is left selecting plane 3, as the planes were last written.
+  CellWriter cells;
+  cells.Put(column, y, rows, attribute);
 }
 
 void PutText(int column, int y, const std::string& text, uint8_t attribute) {
+  CellWriter cells;
   for (size_t i = 0; i < text.size();) {
     const int cell = column + static_cast<int>(i);
     if (IsDoubleByte(text, i)) {
       uint8_t glyph[kGlyphBytes];
       GetGlyph(Byte(text, i), Byte(text, i + 1), glyph);
-      PutHalf(cell, y, glyph, 0, attribute);
-      PutHalf(cell + 1, y, glyph, 1, attribute);
+      cells.PutHalf(cell, y, glyph, 0, attribute);
+      cells.PutHalf(cell + 1, y, glyph, 1, attribute);
       i += 2;
     } else {
-      PutCell(cell, y, RomGlyph(Byte(text, i)), attribute);
+      cells.Put(cell, y, RomGlyph(Byte(text, i)), attribute);
       i += 1;
     }
   }
@@ -157,6 +208,7 @@ void PutTextSlice(int column, int y, int first, int count, const std::string& te
   auto cellOf = [&](int k) { return column + k - first; };
   const int end = first + count;  // one past the last position shown
 
+  CellWriter cells;
   uint8_t glyph[kGlyphBytes];
   auto fetch = [&](int p) { GetGlyph(Byte(text, p - 1), Byte(text, p), glyph); };
 
@@ -167,7 +219,7 @@ void PutTextSlice(int column, int y, int first, int count, const std::string& te
     if (isDouble(k)) {
       if (count > 0 && first <= kSliceAttributes) {
         fetch(k);
-        PutHalf(column, y, glyph, 1, attribute(k + 1));
+        cells.PutHalf(column, y, glyph, 1, attribute(k + 1));
       }
       k += 2;
     } else {
@@ -176,17 +228,17 @@ void PutTextSlice(int column, int y, int first, int count, const std::string& te
   }
   while (k < end && k <= kSliceAttributes) {
     if (k > length) {
-      PutCell(cellOf(k), y, RomGlyph(' '), attribute(k));
+      cells.Put(cellOf(k), y, RomGlyph(' '), attribute(k));
       k += 1;
     } else if (isDouble(k)) {
       // One cut by the right edge shows its left half only.
       fetch(k);
-      PutHalf(cellOf(k), y, glyph, 0, attribute(k));
+      cells.PutHalf(cellOf(k), y, glyph, 0, attribute(k));
       if (k < end - 1 && k + 1 <= kSliceAttributes)
-        PutHalf(cellOf(k + 1), y, glyph, 1, attribute(k + 1));
+        cells.PutHalf(cellOf(k + 1), y, glyph, 1, attribute(k + 1));
       k += 2;
     } else {
-      PutCell(cellOf(k), y, RomGlyph(Byte(text, k - 1)), attribute(k));
+      cells.Put(cellOf(k), y, RomGlyph(Byte(text, k - 1)), attribute(k));
       k += 1;
     }
   }

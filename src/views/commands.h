@@ -100,6 +100,9 @@ constexpr uint16_t kLowMemory = 91;
 constexpr uint16_t kGoToLineNumber = 115;
 // Enter in an editor, passed on to the views that own it after the split.
 constexpr uint16_t kSplitLine = 116;
+// The print dialog's buttons: start printing, set up the print queue.
+constexpr uint16_t kStartPrint = 301;
+constexpr uint16_t kPrintQueue = 302;
 constexpr uint16_t kPrint = 1150;
 constexpr uint16_t kPrinterSetup = 1151;
 constexpr uint16_t kGoToLine = 1173;

@@ -16,6 +16,10 @@ constexpr uint16_t kMouseMove = 4;
 constexpr uint16_t kMouseAuto = 8;
 constexpr uint16_t kKeyDown = 16;
 constexpr uint16_t kCommand = 256;
+// The mouse wheel turned under the pointer: `wheel` notches, positive
+// towards the person (down the text). Not one of kMouse, so views that
+// know nothing of the wheel never mistake it for a click or a move.
+constexpr uint16_t kMouseWheel = 32;
 constexpr uint16_t kMouse = kMouseDown | kMouseUp | kMouseMove | kMouseAuto;
 }  // namespace evt
 
@@ -36,6 +40,7 @@ struct Event {
   uint16_t command = 0;
   void* infoPtr = nullptr;  // command: sender or argument; mouse: the claiming window
   long double value = 0;    // scroll-bar commands carry a fraction 0..1 instead
+  int16_t wheel = 0;        // mouse wheel: notches turned
 
   uint8_t CharCode() const { return keyCode & 0xFF; }
   uint8_t ScanCode() const { return keyCode >> 8; }

@@ -49,6 +49,7 @@ void GetMouseEvent(Event& e) {
   if (!mouseDriver.mousePresent) return;
   const platform::MouseState s = ReadMouse();
   auto& m = mouseReader;
+  m.wheel += s.wheel;
   m.curButtons = static_cast<uint8_t>(s.buttons);
   m.curWhere = Point{s.x, s.y};
   const int32_t sinceClick = ElapsedSince(m.clickTime);
@@ -78,6 +79,12 @@ void GetMouseEvent(Event& e) {
     m.doubleArmed = sinceClick < kDoubleClickInterval ? 1 : 0;
   } else if (!(m.curWhere == m.lastWhere)) {
     fill(evt::kMouseMove, m.curButtons, 0);
+  } else if (m.wheel != 0) {
+    // Only once the pointer's own changes are told, so the wheel event's
+    // place is where the pointer stands.
+    fill(evt::kMouseWheel, m.curButtons, 0);
+    e.wheel = static_cast<int16_t>(m.wheel);
+    m.wheel = 0;
   }
 }
 
@@ -105,6 +112,7 @@ int32_t ElapsedSince(const platform::TimeOfDay& start) { return ElapsedBetween(s
 void InitEventDrivers() {
   mouseReader.lastButtons = 0;
   mouseReader.doubleArmed = 0;
+  mouseReader.wheel = 0;
   StartClickTime();
   PC().keyboard.ShiftFlags() |= platform::shift::kInsert;
   InstallErrorHandlers();

@@ -17,6 +17,7 @@ struct MouseReaderState {
   Point curWhere;
   platform::TimeOfDay clickTime;
   uint8_t doubleArmed = 0;
+  int wheel = 0;  // notches read from the driver and not yet reported
 };
 extern MouseReaderState mouseReader;
 

@@ -72,7 +72,11 @@ void Group::HandleEvent(Event& e) {
 }
 
 // On the desktop only the current window sees ordinary events; a click it
-// did not claim goes to the first window under the pointer after it.
+// did not claim goes to the first window under the pointer after it. That
+// window comes to the front (and takes the keyboard) before it sees the
+// click, so what the click does there is drawn on top and nothing of a
+// window behind is painted over the front one. A wheel turned over a
+// window behind is the same.
 void Group::RouteEvent(Event& e) {
   if (first == nullptr) return;
   const uint32_t before = removals_;
@@ -86,9 +90,13 @@ void Group::RouteEvent(Event& e) {
 
   Deliver(systems, before, e);
   if (!IsSystem(top) && Present(top, before)) top->HandleEvent(e);
-  if (e.what != evt::kMouseDown || e.infoPtr == static_cast<void*>(top)) return;
+  if (e.what == evt::kMouseWheel && RectContains(e.where, top->bounds)) return;
+  if ((e.what != evt::kMouseDown && e.what != evt::kMouseWheel) ||
+      e.infoPtr == static_cast<void*>(top))
+    return;
   for (View* v : others) {
     if (Present(v, before) && RectContains(e.where, v->bounds)) {
+      if (!v->Has(opt::kNotFocusable)) Select(v);
       v->HandleEvent(e);
       return;
     }

@@ -43,5 +43,7 @@ constexpr uint16_t kCtrlK = 0x250B;
 constexpr uint16_t kCtrlV = 0x2F16;
 constexpr uint16_t kCtrlY = 0x1519;
 constexpr uint16_t kAltY = 0x1500;
+constexpr uint16_t kAltP = 0x1900;
+constexpr uint16_t kAltS = 0x1F00;
 
 }  // namespace veltrane::key

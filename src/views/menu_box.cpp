@@ -168,7 +168,13 @@ void MenuBox::RestoreUnder() {
   open = 0;
 }
 
+int MenuBoxesOpen = 0;
+
 void MenuBox::Execute(Event& e) {
+  struct Opened {
+    Opened() { ++MenuBoxesOpen; }
+    ~Opened() { --MenuBoxesOpen; }
+  } opened;
   Draw();
   while (open == 1) {
     ClearEvent(e);

@@ -14,6 +14,10 @@
 
 namespace veltrane::views {
 
+// How many drop-down boxes are open (a box and the boxes it opened); the
+// input-method bar ignores events while one is.
+extern int MenuBoxesOpen;
+
 class MenuBox : public View {
  public:
   static constexpr int kMaxItems = 16;

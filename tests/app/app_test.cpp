@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "controls/clock.h"
+#include "input/input_bar.h"
 #include "platform/host.h"
 #include "platform/host/frame.h"
 #include "platform/machine.h"
@@ -46,9 +47,16 @@ class TestWindow : public views::Window {
       views::MayClose = 0;
     }
   }
+  void HandleEvent(views::Event& e) override {
+    if (e.what == views::evt::kKeyDown && onKey) onKey(e.keyCode, e.buttons);
+    Window::HandleEvent(e);
+  }
   int refusals = 0;
   int asked = 0;
+  std::function<void(uint16_t, uint8_t)> onKey;
 };
+
+using Log = std::vector<std::pair<uint16_t, uint8_t>>;
 
 class AppTest : public ::testing::Test {
  protected:
@@ -111,9 +119,23 @@ TEST_F(AppTest, DesktopHoldsTheSystemMembersInOrderAndCountsNoWindows) {
   ASSERT_NE(desk.first, nullptr);
   EXPECT_NE(dynamic_cast<views::MenuBar*>(desk.first->view), nullptr);
   EXPECT_EQ(desk.first->next->view, views::TheStatusLine);
+  ASSERT_NE(TheInputBar, nullptr);
+  EXPECT_EQ(desk.first->next->next->view, TheInputBar);
   EXPECT_EQ(desk.last->view, app_->clock);
+  EXPECT_EQ(desk.last->prev, desk.first->next->next);
   EXPECT_EQ(desk.WindowCount(), 0);
   EXPECT_TRUE(app_->IsValid());
+}
+
+TEST_F(AppTest, TheInputBarSeesEveryKeyBeforeTheDesktop) {
+  TestWindow* w = Open(40, "A");
+  Log keys;
+  w->onKey = [&](uint16_t code, uint8_t buttons) { keys.push_back({code, buttons}); };
+  // Alt+F2 is the bar's; "m" and "a" build its code; "1" becomes the first
+  // "ma" (row 34, cell 72) before the window sees it.
+  RunMainLoop({0x6900, 0x326D, 0x1E61, 0x0231, 0x0231});
+  EXPECT_EQ(TheInputBar->Method().kind, input::kind::kFullPinyin);
+  EXPECT_EQ(keys, (Log{{0xC2E8, 1}, {0x0231, 0}}));
 }
 
 TEST_F(AppTest, QuitAsksEveryWindowAndAVetoKeepsTheProgramRunning) {

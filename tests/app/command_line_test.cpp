@@ -8,7 +8,7 @@ namespace {
 TEST(CommandLine, AcceptsTheDocumentedOptions) {
   const auto r = ParseCommandLine({"--script", "a.vsc", "--drive", "d=/tmp", "--home", "/tmp",
                                    "--com2", "/dev/pts/3", "--lpt1", "|lp", "--xms-kb", "0",
-                                   "--heap-kb", "256", "--scale", "3", "--fullscreen"});
+                                   "--heap-kb", "256", "--scale", "3", "--fullscreen", "--smooth"});
   ASSERT_TRUE(r.options) << r.error;
   const ProgramOptions& o = *r.options;
   EXPECT_TRUE(o.headless);  // a script implies headless
@@ -21,13 +21,15 @@ TEST(CommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.heapKb, 256u);
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.fullscreen);
+  EXPECT_TRUE(o.smooth);
 }
 
 TEST(CommandLine, DefaultsWithoutOptions) {
   const auto r = ParseCommandLine({});
   ASSERT_TRUE(r.options);
   EXPECT_EQ(r.options->xmsKb, 16384u);
-  EXPECT_EQ(r.options->scale, 2);
+  EXPECT_EQ(r.options->scale, 0);  // the window picks the largest scale that fits
+  EXPECT_FALSE(r.options->smooth);
   EXPECT_FALSE(r.options->headless);
 }
 

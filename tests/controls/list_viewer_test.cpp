@@ -216,6 +216,32 @@ TEST_F(ListViewerTest, DownOnTheLastLineScrollsAndKeepsSelOnTheLastLine) {
   EXPECT_EQ(l.vBar->thumbPos, 46);
 }
 
+TEST_F(ListViewerTest, TheWheelMovesOneItemANotchOverTheListOrItsBar) {
+  ListViewer& l = Box25();
+  l.FocusItem(9);
+  l.Draw();
+  auto wheel = [&](int notches, views::Point where) {
+    views::Event e;
+    e.what = views::evt::kMouseWheel;
+    e.wheel = static_cast<int16_t>(notches);
+    e.where = where;
+    l.HandleEvent(e);
+    return e.what;
+  };
+  EXPECT_EQ(wheel(1, LinePoint(3)), views::evt::kNothing);
+  EXPECT_EQ(l.Selected(), 10);
+  EXPECT_EQ(wheel(2, LinePoint(3)), views::evt::kNothing);  // past the last line: it scrolls
+  EXPECT_EQ(l.Selected(), 12);
+  EXPECT_EQ(l.top, 2);
+  const views::Point onBar{static_cast<int16_t>(l.vBar->bounds.x1 + 2),
+                           static_cast<int16_t>(l.vBar->bounds.y1 + 30)};
+  EXPECT_EQ(wheel(-3, onBar), views::evt::kNothing);
+  EXPECT_EQ(l.Selected(), 9);
+  EXPECT_EQ(holder_->changes, 6);
+  EXPECT_EQ(wheel(-1, views::Point{600, 400}), views::evt::kMouseWheel);  // not over the list
+  EXPECT_EQ(l.Selected(), 9);
+}
+
 struct KeyCase {
   const char* name;
   uint16_t key;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/program_commands.h"
 #include "controls/file_dialog.h"
 #include "controls/file_list.h"
 #include "controls/message_box.h"
@@ -102,11 +103,7 @@ struct ReferenceDialog {
 // drawn as the current window of the desktop.
 std::optional<std::string> DiffersFromOpenedWindow(const Session& s, const RgbImage& shot,
                                                    const std::string& path) {
-  Reference ref(s);
-  std::unique_ptr<editor::EditWindow> w(editor::EditWindow::Make(app::DefaultEditorPlacement, ""));
-  if (!w->OpenFile(path)) return "the reference could not open " + path;
-  w->Draw();
-  return RegionDiffers(shot, ref.screen.Shot(), w->bounds);
+  return DiffersFromEditWindow(s.dir.Path(), shot, path);
 }
 
 // The text of the one host entry of `dir` that DOS calls `name` (names are
@@ -276,7 +273,25 @@ TEST(FileAndCompileCommands, AssembleRunsTheProgramDirectorysAs11WithTheFileAsOn
   EXPECT_EQ(Slurp(s.dir / "SUB" / "VELT$$$$.ERR"), "assembler says hello\n");
   EXPECT_FALSE(fs::exists(s.dir / "VELT$$$$.ERR"));
   EXPECT_EQ(DiffersFromOpenedWindow(s, s.Shot("shot0.png"), "C:\\SUB\\MY $PROG.ASM"), std::nullopt);
-  EXPECT_EQ(RegionDiffers(s.Shot("shot1.png"), s.Shot("shot0.png"), kWholeScreen), std::nullopt);
+  // The assembler said something: the error file is shown in front.
+  EXPECT_EQ(DiffersFromOpenedWindow(s, s.Shot("shot1.png"), "C:\\SUB\\VELT$$$$.ERR"), std::nullopt);
+}
+
+TEST(FileAndCompileCommands, AssembleWithoutAs11SaysSoAndLeavesTheErrorFile) {
+  Session s;
+  WriteFile(s.dir / "VELT$$$$.ERR", "last run's errors\n");
+  s.Run(
+      "key F3\ntype \"a.asm\\n\"\nwait 5\nkey Alt+C Down Enter\nwait 5\nscreenshot box.png\n"
+      "key Enter\nwait 2\n",
+      {"COMSPEC=/bin/sh"});
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Slurp(s.dir / "VELT$$$$.ERR"), "last run's errors\n");
+  Reference ref(s);
+  std::unique_ptr<controls::MessageBox> box(views::Window::Create<controls::MessageBox>(
+      "Assemble", app::AssemblerMissingText("Z:\\"), controls::mb::kOkButton));
+  box->Draw();
+  box->group->Current()->ToggleFocus();  // the modal loop focuses the button
+  EXPECT_EQ(RegionDiffers(s.Shot("box.png"), ref.screen.Shot(), box->bounds), std::nullopt);
 }
 
 TEST(FileAndCompileCommands, AssembleWithNoWindowRunsNothing) {

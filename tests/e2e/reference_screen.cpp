@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/app.h"
+#include "editor/edit_window.h"
 #include "screen/drawing.h"
 #include "screen/glyph_store.h"
 #include "screen/graphics_kernel.h"
@@ -68,6 +70,17 @@ std::optional<views::Rect> BoundsOfColour(const platform::host::RgbImage& img, u
       }
     }
   return box;
+}
+
+std::optional<std::string> DiffersFromEditWindow(const std::filesystem::path& driveC,
+                                                 const platform::host::RgbImage& shot,
+                                                 const std::string& dosPath) {
+  ReferenceScreen ref;
+  ref.Machine().dos.Mount('C', driveC.string());
+  std::unique_ptr<editor::EditWindow> w(editor::EditWindow::Make(app::DefaultEditorPlacement, ""));
+  if (!w->OpenFile(dosPath)) return "the reference could not open " + dosPath;
+  w->Draw();
+  return RegionDiffers(shot, ref.Shot(), w->bounds);
 }
 
 }  // namespace veltrane::e2e

@@ -2,6 +2,7 @@
 // should show, to compare screenshots with region by region.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,5 +35,12 @@ std::optional<std::string> RegionDiffers(const platform::host::RgbImage& a,
 // when there are none.
 std::optional<views::Rect> BoundsOfColour(const platform::host::RgbImage& img, uint32_t rgb,
                                           const views::Rect& within = {0, 0, 639, 479});
+
+// Where `shot` differs from an editor window at the default place showing
+// `dosPath` (a full DOS path, drive C: mounted on `driveC`), drawn as the
+// current window of the desktop; nullopt when it shows just that.
+std::optional<std::string> DiffersFromEditWindow(const std::filesystem::path& driveC,
+                                                 const platform::host::RgbImage& shot,
+                                                 const std::string& dosPath);
 
 }  // namespace veltrane::e2e

@@ -2,6 +2,10 @@
 // cursor, quitting, and the start-up refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "e2e/bar_reference.h"
+#include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
 #include "platform/host/frame.h"
 #include "platform/rom_fonts.h"
@@ -27,7 +31,8 @@ int TitleAt(int x, int y) {
 }
 
 // The desktop between the menu bar (rows 0..17) and the insert indicator at
-// the bottom right: light grey with the title and the cursor.
+// the bottom right: light grey with the title and the cursor, and the
+// input-method bar (English, half width) over the status line's left part.
 TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
   ScratchDir dir;
   dir.Write("s.vsc", "screenshot shot.png\nkey Alt+X\n");
@@ -37,6 +42,10 @@ TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
   ASSERT_TRUE(img);
   ASSERT_EQ(img->width, 640);
   ASSERT_EQ(img->height, 480);
+  ReferenceScreen ref;
+  screen::FillBox(0, 0, 639, 479, 7);
+  DrawExpectedBar(FreshLook("英文"));
+  const auto bar = ref.Shot();
   // The cursor starts at (maxX / 2, maxY / 2), drawn with the arrow's masks.
   const auto& arrow = views::ArrowCursor();
   auto cursorAt = [&](int x, int y, uint32_t under) -> std::optional<uint32_t> {
@@ -55,6 +64,7 @@ TEST(Startup, DesktopShowsTheTitleOnLightGreyAndTheArrowCursor) {
       if (x >= 590 && y >= 457) continue;
       const int t = TitleAt(x, y);
       uint32_t expected = t == 2 ? kWhite : t == 1 ? kBlack : kGrey;
+      if (x <= kBarArea.x2 && y >= kBarArea.y1) expected = bar.Pixel(x, y);
       if (auto c = cursorAt(x, y, expected)) expected = *c;
       faces += t == 2;
       shadows += t == 1;
@@ -106,12 +116,64 @@ TEST(Startup, BadCommandLineSaysWhyAndExitsWithTwo) {
   }
 }
 
+TEST(Startup, WithoutADisplayOneLineSaysSoAndTheExitCodeIsOne) {
+  ScratchDir dir;
+  const std::string head = "veltrane: cannot open a window: ";
+  const std::string tail = "; use --headless --script FILE to run without one\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> env;
+    std::string reason;  // empty: SDL's own
+  };
+  const Case cases[] = {
+      {"no display at all",
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="},
+       "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"a display nobody serves", {"DISPLAY=:4917", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, ""},
+  };
+  for (const Case& c : cases) {
+    // The X client and D-Bus libraries keep allocations of their own when a
+    // display cannot be opened; the sanitizer build must not count them.
+    std::vector<std::string> env = c.env;
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const RunResult r = RunVeltrane(dir.Path(), {}, env, 20);
+    EXPECT_EQ(r.exitCode, 1) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    ASSERT_GT(r.err.size(), head.size() + tail.size()) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    if (!c.reason.empty()) {
+      EXPECT_EQ(r.err, head + c.reason + tail);
+    }
+  }
+}
+
 TEST(Startup, BadScriptLineIsReportedWithItsLineNumber) {
   ScratchDir dir;
   dir.Write("s.vsc", "key Alt+X\nfrobnicate 3\n");
   const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("s.vsc:2"), std::string::npos) << r.err;
+}
+
+TEST(Startup, AScriptThatIsADirectoryExitsWithTwoAndSaysWhy) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "scripts");
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "scripts"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("scripts: cannot read the script: it is a directory"), std::string::npos)
+      << r.err;
+}
+
+TEST(Startup, ControlBytesOfABadScriptLineAreShownEscaped) {
+  ScratchDir dir;
+  dir.Write("s.vsc", std::string("key Alt+X\nfrob\x1b[2J\0x\n", 22));
+  const RunResult r = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("unknown command 'frob\\x1b[2J\\x00x'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+  EXPECT_EQ(r.err.find('\0'), std::string::npos);
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(EditBufferTest, LinesOverTheLimitAreRefusedNotCut) {
   EXPECT_EQ(b.GetLine(1), longest);
 }
 
-TEST_F(EditBufferTest, FreeLinesResetsPositionAndMarksButKeepsTheStore) {
+TEST_F(EditBufferTest, FreeLinesResetsThePositionButKeepsTheStoreAndTheMarks) {
   EditBuffer b;
   Load(b, 20, 300);
   const uint16_t handle = b.xmsHandle;
@@ -147,13 +147,16 @@ TEST_F(EditBufferTest, FreeLinesResetsPositionAndMarksButKeepsTheStore) {
   EXPECT_EQ(b.lineCount, 0);
   EXPECT_EQ(b.topLine, 0);
   EXPECT_EQ(b.curCol, 1);
-  EXPECT_EQ(b.blockStart, (TextPos{1, 1}));
-  EXPECT_EQ(b.blockEnd, (TextPos{1, 1}));
+  // Marks count text lines: a new working window leaves them where they are.
+  EXPECT_EQ(b.blockStart, (TextPos{4, 2}));
+  EXPECT_EQ(b.blockEnd, (TextPos{8, 5}));
   EXPECT_EQ(b.totalLines, 20);
   EXPECT_EQ(b.xmsHandle, handle);
   b.ClearBuffer();
   EXPECT_EQ(b.xmsHandle, 0);
   EXPECT_EQ(b.totalLines, 0);
+  EXPECT_EQ(b.blockStart, (TextPos{1, 1}));
+  EXPECT_EQ(b.blockEnd, (TextPos{1, 1}));
 }
 
 TEST_F(EditBufferTest, LineRecordsComeFromTheProgramHeap) {

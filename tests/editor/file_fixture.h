@@ -97,6 +97,7 @@ class FileFixture : public ::testing::Test {
     return s.str();
   }
   bool Exists(const std::string& name) const { return fs::exists(dir_.Path() / name); }
+  fs::path HostPath(const std::string& name) const { return dir_.Path() / name; }
   void MakeReadOnly(const std::string& name) const {
     fs::permissions(dir_.Path() / name,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -84,9 +84,10 @@ TEST_F(SourceFileTest, LongFilesStopAt30000LinesAndSaveWhatWasLoaded) {
   Write("BIG.ASM", bytes);
   const LoadResult r = LoadFile(view, "BIG.ASM");
   ASSERT_EQ(r.status, LoadStatus::kLoaded);
-  EXPECT_EQ(r.fileLines, kMaxLoadLines + 5);
+  // Counting stops one line past the limit: the rest is never read.
+  EXPECT_EQ(r.fileLines, kMaxLoadLines + 1);
   EXPECT_EQ(r.loadedLines, kMaxLoadLines);
-  EXPECT_EQ(r.cuts.skippedLines, 5);
+  EXPECT_GT(r.cuts.skippedLines, 0);
   EXPECT_TRUE(r.Shortened());
   EXPECT_EQ(view.totalLines, kMaxLoadLines);
 
@@ -195,38 +196,43 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](FileFixture& f) { f.MakeReadOnly("F.ASM"); },
                                   SaveStatus::kReadOnly,
                                   {{"F.ASM", "old\r\n"}, {"F.BAK", "older\r\n"}}},
-                      FailureCase{
-                          "TemporaryNameTaken",
-                          [](FileFixture& f) {
-                            f.Write("F.$$$", "busy");
-                            f.MakeReadOnly("F.$$$");
-                          },
-                          SaveStatus::kCreateFailed,
-                          {{"F.ASM", "old\r\n"}, {"F.BAK", "older\r\n"}, {"F.$$$", "busy"}}},
                       FailureCase{"OldBackupCannotGo",
                                   [](FileFixture& f) { f.MakeReadOnly("F.BAK"); },
-                                  SaveStatus::kBackupFailed,
-                                  {{"F.ASM", "old\r\n"}, {"F.BAK", "older\r\n"}}}),
+                                  SaveStatus::kBackupInWay,
+                                  {{"F.ASM", "old\r\n"}, {"F.BAK", "older\r\n"}}},
+                      FailureCase{"BackupNameIsADirectory",
+                                  [](FileFixture& f) {
+                                    std::filesystem::remove(f.HostPath("F.BAK"));
+                                    std::filesystem::create_directory(f.HostPath("F.BAK"));
+                                  },
+                                  SaveStatus::kBackupInWay,
+                                  {{"F.ASM", "old\r\n"}, {"F.BAK", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceFileTest, ANameTheFileCannotTakeLeavesNoTemporaryFileBehind) {
   std::filesystem::create_directory(dir_.Path() / "D.ASM");
   view.AppendLine("text");
   const SaveResult r = SaveAs(view, "D.ASM");
-  EXPECT_EQ(r.status, SaveStatus::kReplaceFailed);
-  EXPECT_TRUE(r.restored);
+  EXPECT_EQ(r.status, SaveStatus::kNotRegular);
+  EXPECT_EQ(r.kind, platform::FileKind::kDirectory);
   EXPECT_EQ(view.modified, 1);
   EXPECT_EQ(view.fileName, "");
   EXPECT_EQ(Names(), Lines{"D.ASM"});
 }
 
-TEST_F(SourceFileTest, NamesBesideTheFile) {
-  EXPECT_EQ(TempNameFor("SUB\\A.ASM"), "SUB\\A.$$$");
-  EXPECT_EQ(TempNameFor("A.$$$"), "A.$$1");
-  EXPECT_EQ(AsideNameFor("SUB\\A.ASM", true), "SUB\\A.BAK");
-  EXPECT_EQ(AsideNameFor("A.ASM", false), "A.$$B");
-  EXPECT_EQ(AsideNameFor("A.BAK", true), "A.$$B");
-  EXPECT_EQ(AsideNameFor("NOEXT", true), "NOEXT.BAK");
+TEST_F(SourceFileTest, SpareNamesBesideTheFileAreOnesNothingHas) {
+  std::filesystem::create_directory(dir_.Path() / "SUB");
+  EXPECT_EQ(FreeNameBeside("SUB\\A.ASM", {}), "SUB\\A.$$$");
+  EXPECT_EQ(FreeNameBeside("A.$$$", {}), "A.$$0");
+  EXPECT_EQ(FreeNameBeside("A.ASM", {"A.$$$"}), "A.$$0");
+  Write("A.$$$", "x");
+  Write("A.$$0", "x");
+  EXPECT_EQ(FreeNameBeside("A.ASM", {}), "A.$$1");
+  for (char d = '1'; d <= '9'; ++d) Write(std::string("A.$$") + d, "x");
+  EXPECT_EQ(FreeNameBeside("A.ASM", {}), "A.$00");
+  EXPECT_EQ(BackupNameFor("SUB\\A.ASM"), "SUB\\A.BAK");
+  EXPECT_EQ(BackupNameFor("A.BAK"), "");
+  EXPECT_EQ(BackupNameFor("NOEXT"), "NOEXT.BAK");
   EXPECT_TRUE(SameFile("a.asm", "C:\\A.ASM"));
   EXPECT_FALSE(SameFile("a.asm", "A.BAK"));
 }

@@ -388,13 +388,17 @@ TEST_F(TextViewerTest, CursorIsXorOnTheCellsBottomRows) {
   EXPECT_EQ(At(x, y - 2), 9);
 }
 
-TEST_F(TextViewerTest, FullRedrawDiscardsTypeAhead) {
+TEST_F(TextViewerTest, FullRedrawDiscardsTypeAheadNavigationOnly) {
   TextViewer& v = Make(20, 3, {"abc"});
-  for (int k = 0; k < 3; ++k) machine_.keyboard.Press(keys::kA);
+  for (int k = 0; k < 3; ++k) machine_.keyboard.Press(0x5000);  // Down, held
+  machine_.keyboard.Press(keys::kA);
+  machine_.keyboard.Press(0x1C0D);  // Enter
   v.DrawRow(1);
-  EXPECT_EQ(machine_.keyboard.Pending(), 3u);
+  EXPECT_EQ(machine_.keyboard.Pending(), 5u);
   v.DrawAllRows();
-  EXPECT_EQ(machine_.keyboard.Pending(), 0u);
+  ASSERT_EQ(machine_.keyboard.Pending(), 2u);
+  EXPECT_EQ(machine_.keyboard.ReadKey(), keys::kA);
+  EXPECT_EQ(machine_.keyboard.ReadKey(), 0x1C0D);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,6 +417,35 @@ TEST_F(TextViewerTest, ClickMovesTheCursorAndCollapsesTheBlock) {
   EXPECT_EQ(v.curRow, 2);
   EXPECT_EQ(v.blockStart, (TextPos{4, 2}));
   EXPECT_EQ(v.blockEnd, (TextPos{4, 2}));
+}
+
+TEST_F(TextViewerTest, TheWheelScrollsThreeLinesANotchWithinTheText) {
+  TextViewer& v = Make(20, 4, Numbered(12));  // the view can start at lines 1..9
+  struct Case {
+    int notches;
+    int topAfter;
+  };
+  const Case cases[] = {{1, 3}, {1, 6}, {1, 8}, {1, 8}, {-2, 2}, {-1, 0}, {-1, 0}, {2, 6}};
+  for (const Case& c : cases) {
+    views::Event e;
+    e.what = views::evt::kMouseWheel;
+    e.wheel = static_cast<int16_t>(c.notches);
+    e.where = CellCentre(5, 2);
+    view_->HandleEvent(e);
+    EXPECT_EQ(e.what, views::evt::kNothing);  // taken, at the ends too
+    EXPECT_EQ(v.topLine, c.topAfter) << c.notches;
+    EXPECT_EQ(v.curRow, 1);  // the cursor keeps its place in the view
+  }
+  EXPECT_EQ(v.CursorLine(), 7);
+
+  // Elsewhere on the screen the wheel is not the view's.
+  views::Event away;
+  away.what = views::evt::kMouseWheel;
+  away.wheel = 1;
+  away.where = views::Point{10, 10};
+  view_->HandleEvent(away);
+  EXPECT_EQ(away.what, views::evt::kMouseWheel);
+  EXPECT_EQ(v.topLine, 6);
 }
 
 TEST_F(TextViewerTest, DragMarksAndScrollsBelowTheView) {

@@ -577,10 +577,11 @@ TEST_F(DosTest, DeviceWriteFailuresReachTheCriticalErrorHandler) {
   EXPECT_FALSE(calls[0].ah() & 0x80);
   EXPECT_TRUE(calls[0].ah() & 0x01) << "a write";
 
-  answer = 0;  // ignore: DOS goes on as if printed
+  answer = 0;  // ignore: the call succeeds, but nothing went out
   printer->failures = 1;
   EXPECT_EQ(dos().Write(h, "more", 4, n), err::kOk);
-  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(printer->taken, 4u);
   answer = 3;  // fail
   printer->failures = 1;
   EXPECT_EQ(dos().Write(h, "more", 4, n), err::kWriteFault);

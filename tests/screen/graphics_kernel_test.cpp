@@ -362,5 +362,34 @@ TEST_F(GraphicsKernel, ImagesAtTheScreenEdgeAreClipped) {
   EXPECT_EQ(At(30, 0), 0);
 }
 
+// The block's own layout: per row the four planes of ceil(width / 8) bytes,
+// plane 0 first, bit 7 on the left; what lies off the screen reads as 0.
+TEST_F(GraphicsKernel, ImageBlockHoldsFourPlanesARowWithBit7Leftmost) {
+  machine_.video.Clear(0);
+  machine_.video.PutPixel(0, 0, 0x1);  // plane 0, the row's first bit
+  machine_.video.PutPixel(8, 0, 0xA);  // planes 1 and 3, first bit of byte 1
+  machine_.video.PutPixel(9, 1, 0x4);  // plane 2, second bit of byte 1
+  machine_.video.PutPixel(7, 1, 0xF);  // every plane, last bit of byte 0
+  // From x = -3: the three columns off the screen come first.
+  std::vector<uint8_t> block(ImageSize(-3, 0, 10, 1));
+  ASSERT_EQ(block.size(), 6u + 2 * 4 * 2);
+  GetImage(-3, 0, 10, 1, block.data());
+  const std::vector<uint8_t> want = {13, 0, 1, 0, 0, 0,
+                                     // row 0: planes 0..3, two bytes each
+                                     0x10, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10,
+                                     // row 1
+                                     0x00, 0x20, 0x00, 0x20, 0x00, 0x28, 0x00, 0x20};
+  EXPECT_EQ(block, want);
+  // Put back one column further right, by exclusive-or over colour 5.
+  machine_.video.Clear(5);
+  PutImage(-2, 0, block.data(), kXorPut);
+  EXPECT_EQ(At(1, 0), 5 ^ 0x1);
+  EXPECT_EQ(At(9, 0), 5 ^ 0xA);
+  EXPECT_EQ(At(10, 1), 5 ^ 0x4);
+  EXPECT_EQ(At(8, 1), 5 ^ 0xF);
+  EXPECT_EQ(At(0, 0), 5);
+  EXPECT_EQ(At(12, 0), 5);  // past the block's 14 columns
+}
+
 }  // namespace
 }  // namespace veltrane::screen::kernel

@@ -105,6 +105,22 @@ TEST_F(EventReaders, PressTogetherWithMovementIsAMoveThenItsReleaseIsAnUp) {
   EXPECT_EQ(up.buttons, 1);
 }
 
+TEST_F(EventReaders, TheWheelIsToldAfterTheMoveThatCameWithItAndOnlyOnce) {
+  Set(100, 100, 0);
+  Poll();
+  Set(200, 150, 0);
+  machine_.mouse.HostWheel(2);
+  machine_.mouse.HostWheel(1);
+  EXPECT_EQ(Poll().what, evt::kMouseMove);  // the pointer first: the wheel is kept
+  const Event wheel = Poll();
+  EXPECT_EQ(wheel.what, evt::kMouseWheel);
+  EXPECT_EQ(wheel.wheel, 3);
+  EXPECT_EQ(wheel.where, (Point{200, 150}));
+  EXPECT_EQ(Poll().what, evt::kNothing);
+  machine_.mouse.HostWheel(-1);
+  EXPECT_EQ(Poll().wheel, -1);
+}
+
 TEST_F(EventReaders, KeyWaitingComesBeforeTheMouse) {
   Set(5, 5, 0);
   machine_.keyboard.Press(0x2D00);

@@ -243,12 +243,34 @@ TEST_F(GroupRing, AnUnclaimedClickGoesToTheFirstWindowUnderThePointerAfterTheCur
   group_.SetCurrent(b);
   Event e = MouseDown(160, 100);  // inside B, D and not C; B does not claim it
   group_.RouteEvent(e);
-  EXPECT_THAT(log_, ElementsAre("Hmenu", "HB", "HD"));
+  // D comes to the front (drawn, current) before it sees the click.
+  EXPECT_THAT(log_, ElementsAre("Hmenu", "HB", "DD", "HD"));
+  EXPECT_EQ(Ring(), "menu A B C D*");
 
   log_.clear();
   Event outside = MouseDown(600, 450);
   group_.RouteEvent(outside);
-  EXPECT_THAT(log_, ElementsAre("Hmenu", "HB"));
+  EXPECT_THAT(log_, ElementsAre("Hmenu", "HD"));
+}
+
+TEST_F(GroupRing, AWheelGoesToTheWindowUnderThePointerAndNeverThroughTheFrontOne) {
+  Probe* a = Add("A", Rect{0, 20, 200, 200});
+  Probe* b = Add("B", Rect{100, 20, 300, 200});
+  group_.SetCurrent(b);
+  Event e;
+  e.what = evt::kMouseWheel;
+  e.wheel = 1;
+  e.where = Point{150, 100};  // over B, with A behind it
+  group_.RouteEvent(e);
+  EXPECT_THAT(log_, ElementsAre("HB"));
+  EXPECT_EQ(Ring(), "A B*");
+
+  log_.clear();
+  e.what = evt::kMouseWheel;
+  e.where = Point{50, 100};  // over A only
+  group_.RouteEvent(e);
+  EXPECT_THAT(log_, ElementsAre("HB", "DA", "HA"));
+  EXPECT_EQ(group_.Current(), a);
 }
 
 TEST_F(GroupRing, AClickTheCurrentWindowClaimedGoesNowhereElse) {

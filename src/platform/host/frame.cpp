@@ -15,13 +15,18 @@ uint32_t RgbImage::Pixel(int x, int y) const {
 }
 
 std::vector<uint8_t> ComposeFrame(const Video& video, const MouseDriver& mouse) {
-  std::vector<uint8_t> frame(static_cast<size_t>(Video::kWidth) * Video::kHeight);
+  std::vector<uint8_t> frame;
+  ComposeFrameInto(video, mouse, frame);
+  return frame;
+}
+
+void ComposeFrameInto(const Video& video, const MouseDriver& mouse, std::vector<uint8_t>& frame) {
+  frame.resize(static_cast<size_t>(Video::kWidth) * Video::kHeight);
   for (int y = 0; y < Video::kHeight; ++y) {
     const uint8_t* row = video.Row(y);
     std::copy(row, row + Video::kWidth, frame.begin() + static_cast<ptrdiff_t>(y) * Video::kWidth);
   }
   mouse.ComposeOver(frame, Video::kWidth, Video::kHeight);
-  return frame;
 }
 
 RgbImage ToRgb(const std::vector<uint8_t>& colours, int width, int height) {

@@ -26,6 +26,8 @@ struct RgbImage {
 
 // Colour numbers 0..15 of the whole screen, cursor included.
 std::vector<uint8_t> ComposeFrame(const Video& video, const MouseDriver& mouse);
+// The same into a buffer that is reused from frame to frame.
+void ComposeFrameInto(const Video& video, const MouseDriver& mouse, std::vector<uint8_t>& frame);
 
 // Colour numbers through the adapter's palette.
 RgbImage ToRgb(const std::vector<uint8_t>& colours, int width, int height);

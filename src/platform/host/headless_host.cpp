@@ -81,6 +81,9 @@ void HeadlessHost::Expand(const Command& c) {
       button(false);
       break;
     }
+    case Command::Kind::kWheel:
+      add(K::kWheel).notches = c.notches;
+      break;
     case Command::Kind::kWait:
       if (c.count > 0) add(K::kWait).count = c.count;
       break;
@@ -157,6 +160,11 @@ bool HeadlessHost::TakenUp(Machine& machine) {
       return machine.mouse.Reads() >= readsAtChange_ + 2 || pollsSinceRead_ >= kMouseIgnoredPolls;
     case Await::kWait:
       if (waitLeft_ == 0) return true;
+      // A hundredth with a serial line open and quiet lasts until a byte
+      // comes, up to a millisecond: the peer at the other end runs in real
+      // time. A busy line does not wait.
+      if (machine.serial.AnyOpen() && !machine.serial.Busy())
+        machine.serial.WaitForInput(kLineWaitMs);
       if (VirtualClock* clock = machine.Virtual()) clock->Advance(1);
       --waitLeft_;
       return false;
@@ -203,6 +211,10 @@ void HeadlessHost::Run(const Step& step, Machine& machine) {
       MouseChanged(machine);
       break;
     }
+    case K::kWheel:
+      machine.mouse.HostWheel(step.notches);
+      MouseChanged(machine);
+      break;
     case K::kWait:
       if (VirtualClock* clock = machine.Virtual()) clock->Advance(1);
       waitLeft_ = step.count - 1;

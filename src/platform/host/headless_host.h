@@ -24,6 +24,8 @@ class HeadlessHost final : public Host {
   static constexpr unsigned kMouseIgnoredPolls = 64;
   // Polls a key may wait unread in the buffer before the run is stuck.
   static constexpr uint64_t kStallPolls = 1000000;
+  // Real time a waited hundredth may take while a serial line is quiet.
+  static constexpr int kLineWaitMs = 1;
 
   explicit HeadlessHost(const Script& script);
 
@@ -34,7 +36,18 @@ class HeadlessHost final : public Host {
 
  private:
   struct Step {
-    enum class Kind { kKey, kCtrlBreak, kHold, kRelease, kMove, kButton, kWait, kTime, kShot };
+    enum class Kind {
+      kKey,
+      kCtrlBreak,
+      kHold,
+      kRelease,
+      kMove,
+      kButton,
+      kWheel,
+      kWait,
+      kTime,
+      kShot
+    };
     Kind kind = Kind::kKey;
     int line = 0;
     KeyPress key;
@@ -43,6 +56,7 @@ class HeadlessHost final : public Host {
     uint16_t button = 0;
     bool down = false;
     uint32_t count = 0;
+    int notches = 0;
     TimeOfDay time;
     std::string path;
   };

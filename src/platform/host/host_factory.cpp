@@ -10,7 +10,9 @@
 namespace veltrane::platform::host {
 
 std::unique_ptr<Host> MakeHost(const HostOptions& options) {
-  if (!options.headless) return std::make_unique<SdlHost>(options.scale, options.fullscreen);
+  if (!options.headless)
+    return std::make_unique<SdlHost>(
+        DisplayOptions{options.scale, options.fullscreen, options.smooth});
   Script script;
   if (!options.script.empty()) {
     try {

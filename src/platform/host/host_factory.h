@@ -11,8 +11,9 @@ namespace veltrane::platform::host {
 struct HostOptions {
   bool headless = false;
   std::string script;  // headless: the script file; empty runs no steps
-  int scale = 2;
+  int scale = 0;       // window: 0 is the largest whole scale that fits the desktop
   bool fullscreen = false;
+  bool smooth = false;  // window: scale to the best fit, not by whole pixels
 };
 
 // Headless: the script is read and checked first; a bad one is reported as

@@ -1,8 +1,12 @@
 #include "platform/host/script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -11,10 +15,38 @@
 
 namespace veltrane::platform::host {
 
+namespace {
+
+// Control bytes (NUL included) from the script or its name are shown as
+// \xHH, so a message never puts raw control codes on the terminal.
+std::string Printable(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string Located(const std::string& source, int line, const std::string& message) {
+  std::string out = source;
+  if (line > 0) out.append(":").append(std::to_string(line));
+  out.append(": ").append(message);
+  return Printable(out);
+}
+
+}  // namespace
+
 ScriptError::ScriptError(const std::string& source, int line, const std::string& message)
-    : std::runtime_error(source + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                         message),
-      line_(line) {}
+    : std::runtime_error(Located(source, line, message)), line_(line) {}
 
 namespace {
 
@@ -231,6 +263,11 @@ Command ParseLine(const std::vector<Token>& tokens) {
     c.kind = Kind::kScreenshot;
     c.text = args[0].text;
     if (c.text.empty()) throw LineError{"screenshot needs a file name"};
+  } else if (name == "wheel") {
+    ExpectCount(args, 1, 1, "wheel N");
+    c.kind = Kind::kWheel;
+    c.notches = static_cast<int>(Number(args[0], "wheel", -100, 100));
+    if (c.notches == 0) throw LineError{"wheel: 0 notches turn nothing"};
   } else if (name == "ctrlbreak") {
     ExpectCount(args, 0, 0, "ctrlbreak");
     c.kind = Kind::kCtrlBreak;
@@ -268,10 +305,18 @@ Script ParseScript(std::string_view text, const std::string& source) {
 }
 
 Script LoadScript(const std::string& path) {
+  // A directory opens as a stream that reads as empty: it would pass for a
+  // script without commands.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    throw ScriptError(path, 0, std::string("cannot read the script: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw ScriptError(path, 0, "cannot read the script: it is a directory");
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError(path, 0, "cannot read the script");
+  if (!in)
+    throw ScriptError(path, 0, std::string("cannot read the script: ") + std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw ScriptError(path, 0, "cannot read the script: read error");
   return ParseScript(text.str(), path);
 }
 

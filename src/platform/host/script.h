@@ -33,6 +33,7 @@ struct Command {
     kTime,         // time HH:MM:SS[.hh]
     kScreenshot,   // screenshot FILE.png
     kCtrlBreak,    // ctrlbreak
+    kWheel,        // wheel N (notches, positive towards the person)
   };
   Kind kind = Kind::kKey;
   int line = 0;
@@ -43,6 +44,7 @@ struct Command {
   int x2 = 0, y2 = 0;          // kDrag (end)
   uint16_t button = kLeftButton;
   uint32_t count = 0;  // kWait
+  int notches = 0;     // kWheel
   TimeOfDay time;      // kTime
 };
 

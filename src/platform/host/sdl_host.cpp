@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
 #include "platform/host/display_loss.h"
-#include "platform/host/frame.h"
+#include "platform/host/sdl_clipboard.h"
 #include "platform/host/sdl_keymap.h"
-#include "platform/host/viewport.h"
 #include "platform/machine.h"
 
 namespace veltrane::platform::host {
@@ -18,13 +18,20 @@ namespace {
 
 constexpr uint16_t kAltX = 0x2D00;
 
-[[noreturn]] void Fail(const std::string& what) {
-  const std::string message = what + ": " + SDL_GetError();
-  throw std::runtime_error(message);
+// One line for the person who started Veltrane where no window can open.
+[[noreturn]] void NoWindow(const std::string& why) {
+  throw std::runtime_error("cannot open a window: " + why +
+                           "; use --headless --script FILE to run without one");
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
 }
 
 // Modifier bits the host owns in the shift-state byte; Scroll Lock and the
 // Insert toggle are kept by the keyboard itself.
+constexpr uint8_t kHeldBits = shift::kAnyShift | shift::kCtrl | shift::kAlt;
 constexpr uint8_t kHostBits =
     shift::kAnyShift | shift::kCtrl | shift::kAlt | shift::kNumLock | shift::kCapsLock;
 
@@ -38,64 +45,66 @@ bool SdlHost::CursorSnapshot::Same(const CursorSnapshot& o) const {
          shape.hotY == o.shape.hotY;
 }
 
-SdlHost::SdlHost(int scale, bool fullscreen) {
+SdlHost::SdlHost(const DisplayOptions& options) {
+  // Without a desktop SDL may still find a way to "open" a window nobody
+  // sees (a bare console); an explicit SDL_VIDEODRIVER is the person's choice.
+  if (!Set("SDL_VIDEODRIVER")) {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+      NoWindow("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only the desktop named: where its display cannot be reached SDL would
+    // go on to a driver that shows nothing. (An empty SDL_VIDEODRIVER is no
+    // choice, hence the override.)
+    const char* drivers = !Set("DISPLAY")          ? "wayland"
+                          : Set("WAYLAND_DISPLAY") ? "x11,wayland"
+                                                   : "x11";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_OVERRIDE);
+  }
   // The DOS shell shares the terminal: an interrupt typed there must not
   // turn into a request to close the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  // A 640 x 480, 16-colour frame scaled by whole pixels needs no GPU; the
-  // software renderer also keeps an idle window cheap where OpenGL would be
-  // emulated on the CPU. SDL_RENDER_DRIVER in the environment still wins.
+  // A 640 x 480, 16-colour frame needs no GPU; the software renderer also
+  // keeps an idle window cheap where OpenGL would be emulated on the CPU.
+  // SDL_RENDER_DRIVER in the environment still wins.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   CatchDisplayLoss();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("cannot open a display");
-  scale = std::max(scale, 1);
-  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Veltrane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Video::kWidth * scale, Video::kHeight * scale, flags);
-  if (!window_) {
-    const std::string message = std::string("cannot open the window: ") + SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow(SDL_GetError());
+  try {
+    display_ = std::make_unique<SdlDisplay>(options);
+  } catch (const std::runtime_error& e) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(message);
+    NoWindow(e.what());
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 Video::kWidth, Video::kHeight);
-  if (!texture_) {
-    const std::string message = std::string("cannot draw into the window: ") + SDL_GetError();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(message);
-  }
-  SDL_DisplayMode mode;
-  const int display = SDL_GetWindowDisplayIndex(window_);
-  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
-    frameMs_ = static_cast<uint32_t>(1000 / mode.refresh_rate);
-  // The desktop's input method would take keys meant for Veltrane's own
-  // input-method bar; characters come from the key table instead.
-  SDL_StopTextInput();
+  clipboard_ = std::make_unique<SdlClipboard>();
+  // Characters come from the layout's text for each key (and from the
+  // desktop's input method, when one is running).
+  SDL_StartTextInput();
   // The cursor is the mouse driver's, composed into the frame.
   SDL_ShowCursor(SDL_DISABLE);
 }
 
 SdlHost::~SdlHost() {
   DisplayClosing();
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
-  SDL_DestroyWindow(window_);
+  clipboard_.reset();
+  display_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+HostClipboard* SdlHost::Clipboard() { return clipboard_.get(); }
 
 void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
   if (machine.video.Graphics() != shown_) Show(machine.video.Graphics());
   uint32_t now = SDL_GetTicks();
   SDL_Event event;
-  if (quietPolls > kIdlePolls && backlog_.empty()) {
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(WaitBudget(now)))) backlog_.push_back(event);
+  if (quietPolls > kIdlePolls && backlog_.empty() && keys_.Empty()) {
+    const int budget = static_cast<int>(WaitBudget(now));
+    // An open serial line must wake the wait too. SDL cannot wait on it, so
+    // the wait is on the line and window events are taken after it.
+    const bool got = machine.serial.AnyOpen()
+                         ? (machine.serial.WaitForInput(budget), SDL_PollEvent(&event) != 0)
+                         : SDL_WaitEventTimeout(&event, budget) != 0;
+    if (got) backlog_.push_back(event);
     now = SDL_GetTicks();
     lastPumpMs_ = now - 1;
   }
@@ -104,7 +113,9 @@ void SdlHost::Poll(Machine& machine, unsigned quietPolls) {
     lastPumpMs_ = now;
     while (SDL_PollEvent(&event)) backlog_.push_back(event);
   }
+  if (shown_ && settling_) settling_ = display_->SettleOnDesktop(now - shownAtMs_ > kSettleMs);
   Drain(machine, now);
+  if (keys_.Feed(machine.keyboard)) machine.NoteActivity();
   UpdateShiftState(machine);
   Repeat(machine, now);
   Present(machine, now);
@@ -117,12 +128,16 @@ void SdlHost::Drain(Machine& machine, uint32_t now) {
       awaitingMouseRead_ = false;
     }
     const SDL_Event event = backlog_.front();
-    // A press or release where the pointer has not been yet: the move goes
-    // first, and the button only once the program has read the pointer
-    // there. The mouse reader takes a press that comes with a move for a
-    // move, so a quick move-and-click would otherwise be lost.
+    // A press, release or wheel turn where the pointer has not been yet:
+    // the move goes first, and the button only once the program has read
+    // the pointer there. The mouse reader takes a press that comes with a
+    // move for a move, so a quick move-and-click would otherwise be lost.
     if ((event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) &&
         MouseAt(event.button.x, event.button.y, machine)) {
+      AwaitMouseRead(machine, now);
+      return;
+    }
+    if (event.type == SDL_MOUSEWHEEL && MouseAt(event.wheel.mouseX, event.wheel.mouseY, machine)) {
       AwaitMouseRead(machine, now);
       return;
     }
@@ -141,7 +156,7 @@ void SdlHost::TextModeChanged(Machine& /*machine*/, bool textMode) { Show(!textM
 
 uint32_t SdlHost::WaitBudget(uint32_t now) const {
   uint32_t budget = kIdleWaitMs;
-  if (repeatKey_) budget = std::min(budget, nextRepeatMs_ > now ? nextRepeatMs_ - now : 0);
+  if (repeatCode_) budget = std::min(budget, nextRepeatMs_ > now ? nextRepeatMs_ - now : 0);
   return budget;
 }
 
@@ -150,14 +165,18 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
     case SDL_QUIT:
       // Closing the window asks the program to quit, as Alt+X does; it may
       // still ask about unsaved files.
-      machine.keyboard.Press(kAltX);
-      machine.NoteActivity();
+      Type(kAltX, 0, machine);
       break;
     case SDL_KEYDOWN:
       KeyDown(event, machine);
       break;
     case SDL_KEYUP:
-      if (repeatKey_ && event.key.keysym.scancode == repeatScancode_) repeatKey_.reset();
+      if (repeatCode_ && event.key.keysym.scancode == repeatScancode_) repeatCode_ = 0;
+      break;
+    case SDL_TEXTINPUT:
+      // Text without a key before it: the desktop's input method.
+      for (const KeyPress& press : KeysFromText(event.text.text))
+        if (const uint16_t code = BiosCode(press)) Type(code, press.mods.HeldBits(), machine);
       break;
     case SDL_MOUSEMOTION:
       if (MouseAt(event.motion.x, event.motion.y, machine)) AwaitMouseRead(machine, now);
@@ -178,9 +197,20 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
       AwaitMouseRead(machine, now);
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the person as positive; the driver counts
+      // towards them (down the text).
+      int notches = -event.wheel.y;
+      if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+      if (notches == 0) break;
+      machine.mouse.HostWheel(notches);
+      machine.NoteActivity();
+      AwaitMouseRead(machine, now);
+      break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-        repeatKey_.reset();
+        repeatCode_ = 0;
         machine.mouse.HostButtons(0);  // a release outside the window never comes
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -192,47 +222,62 @@ void SdlHost::Handle(const SDL_Event& event, Machine& machine, uint32_t now) {
   }
 }
 
+void SdlHost::Type(uint16_t code, uint8_t held, Machine& machine) {
+  keys_.Push(code, held);
+  machine.NoteActivity();
+}
+
 void SdlHost::KeyDown(const SDL_Event& event, Machine& machine) {
+  // SDL puts the layout's text for a key right behind the key's event.
+  const char* text = nullptr;
+  SDL_Event textEvent;
+  if (!backlog_.empty() && backlog_.front().type == SDL_TEXTINPUT) {
+    textEvent = backlog_.front();
+    backlog_.pop_front();
+    text = textEvent.text.text;
+  }
   if (event.key.repeat) return;
-  const std::optional<KeyPress> press = KeyFromSdl(event.key.keysym);
-  if (!press) return;
+  const SDL_Keysym& sym = event.key.keysym;
+  if (IsAltEnter(sym)) {
+    display_->ToggleFullscreen();
+    redraw_ = true;
+    return;
+  }
   machine.NoteActivity();
   UpdateShiftState(machine);
-  if (IsCtrlBreak(*press)) {
-    machine.CtrlBreak();
-    return;
+  for (const KeyPress& press : KeysFromSdl(sym, text)) {
+    if (IsCtrlBreak(press)) {
+      machine.CtrlBreak();
+      continue;
+    }
+    if (press.key == Key::kScrollLock) {
+      scrollLock_ ^= shift::kScrollLock;
+      continue;
+    }
+    const uint16_t code = BiosCode(press);
+    if (!code) continue;
+    Type(code, press.mods.HeldBits(), machine);
+    repeatCode_ = code;
+    repeatScancode_ = sym.scancode;
+    nextRepeatMs_ = SDL_GetTicks() + static_cast<uint32_t>(machine.keyboard.RepeatDelayMs());
   }
-  if (press->key == Key::kScrollLock) {
-    scrollLock_ ^= shift::kScrollLock;
-    return;
-  }
-  const uint16_t code = BiosCode(*press);
-  if (!code) return;
-  machine.keyboard.Press(code);
-  repeatKey_ = press;
-  repeatScancode_ = event.key.keysym.scancode;
-  nextRepeatMs_ = SDL_GetTicks() + static_cast<uint32_t>(machine.keyboard.RepeatDelayMs());
 }
 
 void SdlHost::Repeat(Machine& machine, uint32_t now) {
-  if (!repeatKey_ || static_cast<int32_t>(now - nextRepeatMs_) < 0) return;
+  if (!repeatCode_ || static_cast<int32_t>(now - nextRepeatMs_) < 0) return;
   const auto period =
       std::max<uint32_t>(1, static_cast<uint32_t>(1000.0 / machine.keyboard.RepeatPerSecond()));
-  machine.keyboard.Press(BiosCode(*repeatKey_));
-  machine.NoteActivity();
+  if (keys_.Empty() && !machine.keyboard.Full()) {
+    machine.keyboard.Press(repeatCode_);
+    machine.NoteActivity();
+  }
   nextRepeatMs_ += period;
   // After a long busy stretch the keyboard goes on from now, not in a burst.
   if (static_cast<int32_t>(now - nextRepeatMs_) > 0) nextRepeatMs_ = now + period;
 }
 
 bool SdlHost::MouseAt(int x, int y, Machine& machine) {
-  int winW = 0, winH = 0, outW = 0, outH = 0;
-  SDL_GetWindowSize(window_, &winW, &winH);
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  if (winW <= 0 || winH <= 0) return false;
-  const double sx = static_cast<double>(outW) / winW;
-  const double sy = static_cast<double>(outH) / winH;
-  const FramePoint p = ToFrame(FitFrame(outW, outH), x * sx, y * sy);
+  const FramePoint p = display_->ToFrame(x, y);
   const MouseState before = machine.mouse.Peek();
   machine.mouse.HostMove(p.x, p.y);
   const MouseState after = machine.mouse.Peek();
@@ -245,6 +290,9 @@ void SdlHost::UpdateShiftState(Machine& machine) {
   const uint16_t mod = SDL_GetModState();
   uint8_t bits = ModifiersFromSdl(mod).flags;
   if (mod & KMOD_NUM) bits |= shift::kNumLock;
+  // Typed keys still waiting to be read show the modifiers they came with.
+  if (const std::optional<uint8_t> held = keys_.HeldBits(machine.keyboard))
+    bits = static_cast<uint8_t>((bits & ~kHeldBits) | *held);
   uint8_t& flags = machine.keyboard.ShiftFlags();
   flags = static_cast<uint8_t>((flags & ~(kHostBits | shift::kScrollLock)) | (bits & kHostBits) |
                                scrollLock_);
@@ -261,34 +309,26 @@ void SdlHost::Present(Machine& machine, uint32_t now) {
   if (!changed) return;
   // At most once a display refresh; a change held back here goes out at a
   // later poll.
-  if (presents_ > 0 && now - lastPresentMs_ < frameMs_) return;
-  ToXrgb(ComposeFrame(machine.video, machine.mouse), pixels_);
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), Video::kWidth * 4);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  const Viewport v = FitFrame(outW, outH);
-  const SDL_Rect dst{v.x, v.y, v.w, v.h};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (presents_ > 0 && now - lastPresentMs_ < display_->FrameMs()) return;
+  // A drawing that left the pixels as they were is not presented again.
+  if (display_->Present(machine.video, machine.mouse, redraw_)) {
+    lastPresentMs_ = now;
+    ++presents_;
+  }
   presentedGeneration_ = machine.video.Generation();
   presentedCursor_ = cursor;
-  lastPresentMs_ = now;
   redraw_ = false;
-  ++presents_;
 }
 
 void SdlHost::Show(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
+  display_->Show(shown);
   if (shown) {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    shownAtMs_ = SDL_GetTicks();
     redraw_ = true;
   } else {
-    SDL_HideWindow(window_);
-    repeatKey_.reset();
+    repeatCode_ = 0;
   }
 }
 

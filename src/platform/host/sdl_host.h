@@ -1,23 +1,26 @@
-// The machine in an SDL2 window: the frame scaled by a whole factor, shown
-// only while the program is in graphics mode and presented only when it
-// changed; host keys and the mouse become BIOS keys and mouse-driver state.
+// The machine in an SDL2 window (see sdl_display.h for the window itself),
+// shown only while the program is in graphics mode and presented only when
+// it changed; host keys, the layout's text, the mouse and its wheel become
+// BIOS keys and mouse-driver state, and the desktop clipboard is offered to
+// the program.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/host.h"
+#include "platform/host/key_queue.h"
 #include "platform/host/keys.h"
+#include "platform/host/sdl_display.h"
 #include "platform/mouse_driver.h"
 
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace veltrane::platform::host {
+
+class SdlClipboard;
 
 class SdlHost final : public Host {
  public:
@@ -29,18 +32,26 @@ class SdlHost final : public Host {
   // read the mouse, so a quick click is never folded into no change; at most
   // this long, for a program that is not reading the mouse.
   static constexpr uint32_t kButtonHoldMs = 50;
+  // How long a shown window waits for the window manager to frame it
+  // before it is fitted to the desktop without knowing the frame.
+  static constexpr uint32_t kSettleMs = 1000;
 
-  // Throws std::runtime_error when no display can be opened.
-  SdlHost(int scale, bool fullscreen);
+  // Throws std::runtime_error ("cannot open a window: ...") when there is
+  // no display to open a window on.
+  explicit SdlHost(const DisplayOptions& options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
   void Poll(Machine& machine, unsigned quietPolls) override;
   void TextModeChanged(Machine& machine, bool textMode) override;
+  HostClipboard* Clipboard() override;
 
   bool WindowShown() const { return shown_; }
   uint64_t Presents() const { return presents_; }
+  int Scale() const { return display_->Scale(); }
+  // Keys typed that wait for room in the BIOS buffer.
+  size_t KeysWaiting() const { return keys_.Size(); }
 
  private:
   struct CursorSnapshot {
@@ -53,6 +64,7 @@ class SdlHost final : public Host {
   void Drain(Machine& machine, uint32_t now);
   void Handle(const SDL_Event& event, Machine& machine, uint32_t now);
   void KeyDown(const SDL_Event& event, Machine& machine);
+  void Type(uint16_t code, uint8_t held, Machine& machine);
   // Moves the pointer to a window position; true when it moved.
   bool MouseAt(int x, int y, Machine& machine);
   // Holds further events until the program has read the mouse.
@@ -63,27 +75,29 @@ class SdlHost final : public Host {
   void Show(bool shown);
   uint32_t WaitBudget(uint32_t now) const;
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  std::vector<uint32_t> pixels_;
+  std::unique_ptr<SdlDisplay> display_;
+  std::unique_ptr<SdlClipboard> clipboard_;
   bool shown_ = false;
+  uint32_t shownAtMs_ = 0;
+  bool settling_ = true;
   bool redraw_ = true;  // exposed, resized or just shown
   uint64_t presentedGeneration_ = 0;
   CursorSnapshot presentedCursor_;
-  uint32_t frameMs_ = 16;
   uint32_t lastPresentMs_ = 0;
   uint64_t presents_ = 0;
   uint32_t lastPumpMs_ = 0;
   uint8_t scrollLock_ = 0;
   std::deque<SDL_Event> backlog_;
+  KeyQueue keys_;
   bool awaitingMouseRead_ = false;
   uint64_t readsAtButton_ = 0;
   uint32_t buttonAtMs_ = 0;
 
   // Held-key repeat, done here at the rate the program set: the host's own
-  // repeat events are ignored.
-  std::optional<KeyPress> repeatKey_;
+  // repeat events are ignored. A repeat finds the BIOS buffer full only when
+  // the program is busy; it is then dropped, as the keyboard would, so a
+  // held key does not run on once let go.
+  uint16_t repeatCode_ = 0;
   int repeatScancode_ = 0;
   uint32_t nextRepeatMs_ = 0;
 };

@@ -116,6 +116,20 @@ std::optional<Key> KeyAtPlace(SDL_Scancode sc) {
   return std::nullopt;
 }
 
+// A key that carries a character of the layout (not a named or keypad key).
+bool IsCharacterKey(SDL_Keycode code) {
+  return code >= 0x20 && code != 0x7F && (code & SDLK_SCANCODE_MASK) == 0;
+}
+
+// The key's own character typed with the right Alt key held: Alt on a
+// layout whose right Alt is plain Alt.
+bool IsOwnCharacter(SDL_Keycode code, const char* text) {
+  if (text == nullptr || text[0] == '\0' || text[1] != '\0') return false;
+  const auto c = static_cast<unsigned char>(text[0]);
+  return static_cast<SDL_Keycode>(c) == code ||
+         (c >= 'A' && c <= 'Z' && static_cast<SDL_Keycode>(c - 'A' + 'a') == code);
+}
+
 }  // namespace
 
 Modifiers ModifiersFromSdl(uint16_t sdlMod) {
@@ -144,6 +158,44 @@ std::optional<KeyPress> KeyFromSdl(const SDL_Keysym& sym) {
     return KeyPress{*key, mods};
   if (std::optional<Key> key = KeyAtPlace(sym.scancode)) return KeyPress{*key, mods};
   return std::nullopt;
+}
+
+std::vector<KeyPress> KeysFromText(const char* text) {
+  std::vector<KeyPress> keys;
+  if (text == nullptr) return keys;
+  for (const char* p = text; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c > 0x7E) continue;  // no key of this keyboard types it
+    if (std::optional<KeyPress> press = KeyForChar(static_cast<char>(c))) keys.push_back(*press);
+  }
+  return keys;
+}
+
+std::vector<KeyPress> KeysFromSdl(const SDL_Keysym& sym, const char* text) {
+  const bool ctrl = (sym.mod & KMOD_CTRL) != 0;
+  const bool leftAlt = (sym.mod & KMOD_LALT) != 0;
+  const bool rightAlt = (sym.mod & KMOD_RALT) != 0;
+  const bool hasText = text != nullptr && text[0] != '\0';
+  const auto single = [&] {
+    std::optional<KeyPress> press = KeyFromSdl(sym);
+    return press ? std::vector<KeyPress>{*press} : std::vector<KeyPress>{};
+  };
+  if (!IsCharacterKey(sym.sym) || ctrl || leftAlt) return single();
+  if (rightAlt) {
+    if (!hasText || IsOwnCharacter(sym.sym, text)) return single();  // Alt+letter
+    return KeysFromText(text);                                       // AltGr
+  }
+  if (!hasText) return {};  // a dead key: its character comes with the next key
+  const auto first = static_cast<unsigned char>(text[0]);
+  // A character no PC key types (a letter with an accent): the US key in
+  // the same place, as before the layout's text was read.
+  if (first > 0x7E) return single();
+  return KeysFromText(text);
+}
+
+bool IsAltEnter(const SDL_Keysym& sym) {
+  return (sym.sym == SDLK_RETURN || sym.sym == SDLK_KP_ENTER) && (sym.mod & KMOD_ALT) != 0 &&
+         (sym.mod & KMOD_CTRL) == 0;
 }
 
 }  // namespace veltrane::platform::host

@@ -7,12 +7,15 @@
 
 namespace veltrane::platform::host {
 
-Viewport FitFrame(int outputWidth, int outputHeight) {
-  constexpr int kW = Video::kWidth;
-  constexpr int kH = Video::kHeight;
+namespace {
+constexpr int kW = Video::kWidth;
+constexpr int kH = Video::kHeight;
+}  // namespace
+
+Viewport FitFrame(int outputWidth, int outputHeight, bool smooth) {
   Viewport v;
   const int scale = std::min(outputWidth / kW, outputHeight / kH);
-  if (scale >= 1) {
+  if (scale >= 1 && !smooth) {
     v.w = kW * scale;
     v.h = kH * scale;
   } else if (outputWidth * kH <= outputHeight * kW) {  // width is the limit
@@ -29,9 +32,22 @@ Viewport FitFrame(int outputWidth, int outputHeight) {
 
 FramePoint ToFrame(const Viewport& view, double x, double y) {
   if (view.w <= 0 || view.h <= 0) return {};
-  const int fx = static_cast<int>(std::floor((x - view.x) * Video::kWidth / view.w));
-  const int fy = static_cast<int>(std::floor((y - view.y) * Video::kHeight / view.h));
-  return {std::clamp(fx, 0, Video::kWidth - 1), std::clamp(fy, 0, Video::kHeight - 1)};
+  const int fx = static_cast<int>(std::floor((x - view.x) * kW / view.w));
+  const int fy = static_cast<int>(std::floor((y - view.y) * kH / view.h));
+  return {std::clamp(fx, 0, kW - 1), std::clamp(fy, 0, kH - 1)};
+}
+
+int FittingScale(int usableWidth, int usableHeight, int frameW, int frameH) {
+  const int scale = std::min((usableWidth - frameW) / kW, (usableHeight - frameH) / kH);
+  return std::max(scale, 1);
+}
+
+Placement PlaceWindow(const Viewport& area, int w, int h, const Borders& borders) {
+  const int outerW = w + borders.left + borders.right;
+  const int outerH = h + borders.top + borders.bottom;
+  const int left = area.x + std::max((area.w - outerW) / 2, 0);
+  const int top = area.y + std::max((area.h - outerH) / 2, 0);
+  return {left + borders.left, top + borders.top};
 }
 
 }  // namespace veltrane::platform::host

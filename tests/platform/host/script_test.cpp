@@ -165,8 +165,36 @@ TEST(ScriptParseTest, LoadsAFileAndReportsAMissingOne) {
   }
   { std::ofstream(path) << "key F3\n"; }
   EXPECT_EQ(LoadScript(path).commands.size(), 1u);
+  try {
+    LoadScript(dir.string());
+    ADD_FAILURE() << "a directory accepted as a script";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()), dir.string() + ": cannot read the script: it is a directory");
+  }
   std::filesystem::remove_all(dir);
   EXPECT_THROW(LoadScript(path), ScriptError);
+}
+
+TEST(ScriptParseTest, ControlBytesInMessagesAreEscaped) {
+  struct Case {
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {std::string("k\0y", 3), "t.vs:1: unknown command 'k\\x00y'"},
+      {"key \x07"
+       "Bell",
+       "t.vs:1: unknown key '\\x07Bell'"},
+      {"\x7f", "t.vs:1: unknown command '\\x7f'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseScript(c.text, "t.vs");
+      ADD_FAILURE() << "accepted";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
 }
 
 }  // namespace

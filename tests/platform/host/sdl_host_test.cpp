@@ -23,7 +23,7 @@ TEST_F(SdlHostSmokeTest, ShowsOnlyGraphicsAndPresentsOnlyChanges) {
   MachineConfig cfg;
   cfg.virtualClock = true;
   Machine machine(cfg);
-  SdlHost host(1, false);
+  SdlHost host(DisplayOptions{1, false, false});
   machine.SetHost(&host);
 
   for (int i = 0; i < 5; ++i) machine.Poll();
@@ -45,12 +45,16 @@ TEST_F(SdlHostSmokeTest, ShowsOnlyGraphicsAndPresentsOnlyChanges) {
 
 TEST(SdlHostTest, NoDisplayIsAnErrorWithSdlsMessage) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const std::string head = "cannot open a window: ";
+  const std::string tail = "; use --headless --script FILE to run without one";
   try {
-    SdlHost host(2, false);
+    SdlHost host(DisplayOptions{2, false, false});
     ADD_FAILURE() << "opened a window without a display";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("cannot open a display: "), std::string::npos) << e.what();
-    EXPECT_GT(std::string(e.what()).size(), std::string("cannot open a display: ").size());
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind(head, 0), 0u) << what;
+    ASSERT_GT(what.size(), head.size() + tail.size()) << what;  // SDL's reason in between
+    EXPECT_EQ(what.substr(what.size() - tail.size()), tail) << what;
   }
   unsetenv("SDL_VIDEODRIVER");
 }

@@ -1,0 +1,404 @@
+#include "assembler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "assembler_state.h"
+#include "source_text.h"
+
+namespace as11 {
+
+std::optional<std::string> FileReader::Read(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::optional<std::string> MemoryReader::Read(const std::string& path) {
+  const auto it = files.find(path);
+  if (it == files.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string IncludePath(const std::string& includingFile, const std::string& name) {
+  const std::filesystem::path p(name);
+  if (p.is_absolute()) return name;
+  const std::filesystem::path dir = std::filesystem::path(includingFile).parent_path();
+  return dir.empty() ? name : (dir / p).string();
+}
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  std::string s = d.file;
+  if (d.line > 0) s += ":" + std::to_string(d.line);
+  s += d.error ? ": error: " : ": warning: ";
+  return s + d.message;
+}
+
+Assembly Assemble(const std::string& path, SourceReader& reader, const AssemblyOptions& options) {
+  AssemblerState state(reader, options);
+  return state.Run(path);
+}
+
+namespace {
+
+constexpr int kMaxIncludeDepth = 16;
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = AsciiUpper(c);
+  return u;
+}
+
+// "$" and the value in hexadecimal, at least `digits` digits.
+std::string Hex(int64_t v, int digits) {
+  static const char* kDigits = "0123456789ABCDEF";
+  auto u = static_cast<uint64_t>(v) & 0xFFFFFFFF;
+  std::string s;
+  while (u != 0 || static_cast<int>(s.size()) < digits) {
+    s.insert(s.begin(), kDigits[u & 0xF]);
+    u >>= 4;
+  }
+  return "$" + s;
+}
+
+}  // namespace
+
+AssemblerState::AssemblerState(SourceReader& reader, const AssemblyOptions& options)
+    : reader_(reader), options_(options) {}
+
+Assembly AssemblerState::Run(const std::string& path) {
+  const AssemblyOptions given = options_;
+  for (pass_ = 1; pass_ <= 2; ++pass_) {
+    pc_ = 0;
+    pcOverflow_ = false;
+    ended_ = false;
+    listOn_ = true;
+    choiceIndex_ = 0;
+    options_ = given;
+    result_.title.clear();
+    AssembleFile(path, 0);
+  }
+  result_.options = options_;
+  for (const auto& [name, sym] : symbols_)
+    if (sym.known) result_.symbols.push_back({name, sym.value});
+  std::sort(result_.symbols.begin(), result_.symbols.end(),
+            [](const SymbolEntry& a, const SymbolEntry& b) { return a.name < b.name; });
+  return std::move(result_);
+}
+
+void AssemblerState::AssembleFile(const std::string& path, int depth) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    std::optional<std::string> text = reader_.Read(path);
+    if (!text) {
+      if (depth > 0) return Error("cannot open include file '" + path + "'");
+      const Where outer = where_;
+      where_ = {&path, 0};
+      Error("cannot open source file");
+      where_ = outer;
+      return;
+    }
+    it = files_.emplace(path, SourceFile{std::move(*text), {}}).first;
+    it->second.lines = SplitLines(it->second.text);
+  }
+  const Where outer = where_;
+  where_.file = &it->first;
+  includeChain_.push_back(std::filesystem::path(path).lexically_normal().string());
+  const std::vector<std::string_view>& lines = it->second.lines;
+  for (size_t i = 0; i < lines.size() && !ended_; ++i) {
+    where_.line = static_cast<int>(i) + 1;
+    AssembleLine(lines[i], depth);
+  }
+  includeChain_.pop_back();
+  where_ = outer;
+}
+
+void AssemblerState::Report(bool error, const std::string& message) {
+  if (!Reporting()) return;
+  Diagnostic d{error, where_.file ? *where_.file : std::string(), where_.line, message};
+  (error ? result_.errors : result_.warnings)++;
+  if (listed_) listed_->messages.push_back(FormatDiagnostic(d));
+  result_.diagnostics.push_back(std::move(d));
+}
+
+void AssemblerState::AssembleLine(std::string_view text, int depth) {
+  ListedLine listed;
+  listed.line = where_.line;
+  listed.includeDepth = depth;
+  if (options_.listing) listed.source = std::string(text);
+  ListedLine* const outer = listed_;
+  listed_ = &listed;
+
+  const SourceFields f = SplitFields(text);
+  if (f.badLabel) Error("bad label '" + f.label + "'");
+  const std::string label = f.badLabel ? std::string() : f.label;
+  std::string op = Upper(f.operation);
+  size_t pos = f.operandStart;
+  lineStart_ = pc_;
+  if (!f.comment) listed.address = static_cast<uint32_t>(pc_);
+
+  // "LDA A", "CLR B": the accumulator written apart from the mnemonic.
+  const char accumulator = pos < text.size() ? AsciiUpper(text[pos]) : 0;
+  if ((accumulator == 'A' || accumulator == 'B') && IsFieldEnd(text, pos + 1) &&
+      FindInstruction(op + accumulator)) {
+    op += accumulator;
+    pos = pos + 1;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+  }
+
+  bool listIt = true;
+  if (!f.comment) {
+    const Instruction* ins = FindInstruction(op);
+    if (!label.empty() && (ins || (op != "EQU" && op != "SET" && op != "ORG")))
+      DefineSymbol(label, pc_, true, SymbolKind::kLabel);
+    if (ins)
+      AssembleInstruction(*ins, text, pos);
+    else if (!op.empty() && !Directive(op, label, text, pos, depth))
+      Error("unknown instruction '" + f.operation + "'");
+    // The INCLUDE line was listed before the included file.
+    listIt = op != "INCLUDE";
+  }
+  if (Reporting() && options_.listing && listOn_ && listIt)
+    result_.listing.push_back(std::move(listed));
+  listed_ = outer;
+}
+
+bool AssemblerState::Directive(const std::string& op, const std::string& label,
+                               std::string_view line, size_t pos, int depth) {
+  if (op == "EQU" || op == "SET") {
+    const SymbolKind kind = op == "EQU" ? SymbolKind::kEqu : SymbolKind::kSet;
+    bool known = false;
+    const int64_t v = Expression(line, pos, known);
+    EndOfOperand(line, pos);
+    if (label.empty())
+      Error(op + " needs a label");
+    else
+      DefineSymbol(label, v, known, kind);
+    listed_->address = static_cast<uint32_t>(v) & 0xFFFF;
+    return true;
+  }
+  if (op == "ORG") {
+    pc_ = CountExpression(line, pos);
+    EndOfOperand(line, pos);
+    if (!InRange(pc_, 0, 0xFFFF, "an address ($0000 to $FFFF)")) pc_ = 0;
+    pcOverflow_ = false;
+    listed_->address = static_cast<uint32_t>(pc_);
+    if (!label.empty()) DefineSymbol(label, pc_, true, SymbolKind::kLabel);
+    return true;
+  }
+  if (op == "FCB" || op == "FDB") {
+    const bool word = op == "FDB";
+    while (true) {
+      bool known = false;
+      const int64_t v = Expression(line, pos, known);
+      if (known)
+        InRange(v, word ? -32768 : -128, word ? 0xFFFF : 0xFF, word ? "16 bits" : "8 bits");
+      if (word)
+        EmitWord(v);
+      else
+        Emit(static_cast<uint8_t>(v));
+      if (pos >= line.size() || line[pos] != ',') break;
+      ++pos;
+    }
+    EndOfOperand(line, pos);
+    return true;
+  }
+  if (op == "FCC") {
+    if (IsFieldEnd(line, pos)) {
+      Error("missing operand");
+      return true;
+    }
+    const char delimiter = line[pos];
+    const size_t close = line.find(delimiter, pos + 1);
+    if (close == std::string_view::npos) {
+      Error(std::string("missing closing ") + delimiter);
+      return true;
+    }
+    for (size_t i = pos + 1; i < close; ++i) Emit(static_cast<uint8_t>(line[i]));
+    EndOfOperand(line, close + 1);
+    return true;
+  }
+  if (op == "RMB" || op == "ZMB" || op == "BSZ" || op == "FILL") {
+    int64_t fill = 0;
+    if (op == "FILL") {
+      bool known = false;
+      fill = Expression(line, pos, known);
+      if (known) InRange(fill, -128, 0xFF, "8 bits");
+      if (pos >= line.size() || line[pos] != ',') {
+        Error("FILL needs a value and a count");
+        return true;
+      }
+      ++pos;
+    }
+    const int64_t count = CountExpression(line, pos);
+    EndOfOperand(line, pos);
+    if (!InRange(count, 0, 0x10000, "a byte count (0 to 65536)")) return true;
+    if (op == "RMB") {
+      pc_ += count;
+      if (pc_ > 0x10000 && !pcOverflow_) {
+        pcOverflow_ = true;
+        Error("location counter past $FFFF");
+      }
+    } else {
+      for (int64_t i = 0; i < count && !pcOverflow_; ++i) Emit(static_cast<uint8_t>(fill));
+    }
+    return true;
+  }
+  if (op == "END") {
+    if (!IsFieldEnd(line, pos)) {
+      bool known = false;
+      const int64_t v = Expression(line, pos, known);
+      EndOfOperand(line, pos);
+      if (known && InRange(v, 0, 0xFFFF, "an address ($0000 to $FFFF)"))
+        result_.startAddress = static_cast<uint16_t>(v);
+    }
+    ended_ = true;
+    return true;
+  }
+  if (op == "OPT") {
+    while (!IsFieldEnd(line, pos)) {
+      size_t end = pos;
+      while (!IsFieldEnd(line, end) && line[end] != ',') ++end;
+      const std::string word = Upper(line.substr(pos, end - pos));
+      if (word == "L" || word == "LIST")
+        listOn_ = true;
+      else if (word == "NOL" || word == "NOLIST")
+        listOn_ = false;
+      else if (word == "S" || word == "SYM")
+        options_.symbolTable = true;
+      else if (word == "C" || word == "CYC")
+        options_.cycles = true;
+      else if (word == "NOC")
+        options_.cycles = false;
+      else
+        Warning("unknown OPT option '" + std::string(line.substr(pos, end - pos)) + "'");
+      pos = end < line.size() && line[end] == ',' ? end + 1 : end;
+    }
+    return true;
+  }
+  if (op == "PAGE") {
+    listed_->pageBreak = true;
+    return true;
+  }
+  if (op == "NAM" || op == "TTL") {
+    std::string_view title = line.substr(std::min(pos, line.size()));
+    while (!title.empty() && IsBlank(title.back())) title.remove_suffix(1);
+    result_.title = std::string(title);
+    return true;
+  }
+  if (op == "INCLUDE") {
+    std::string name;
+    if (pos < line.size() && (line[pos] == '"' || line[pos] == '\'')) {
+      const size_t close = line.find(line[pos], pos + 1);
+      if (close == std::string_view::npos) {
+        Error(std::string("missing closing ") + line[pos]);
+        return true;
+      }
+      name = std::string(line.substr(pos + 1, close - pos - 1));
+      EndOfOperand(line, close + 1);
+    } else {
+      size_t end = pos;
+      while (!IsFieldEnd(line, end)) ++end;
+      name = std::string(line.substr(pos, end - pos));
+    }
+    if (Reporting() && options_.listing && listOn_) result_.listing.push_back(*listed_);
+    if (name.empty()) return Error("missing operand"), true;
+    const std::string path = IncludePath(*where_.file, name);
+    // A file inside itself would repeat without end (twice in itself, it
+    // would double at each level).
+    const std::string normal = std::filesystem::path(path).lexically_normal().string();
+    if (std::find(includeChain_.begin(), includeChain_.end(), normal) != includeChain_.end())
+      Error("'" + path + "' includes itself");
+    else if (depth + 1 >= kMaxIncludeDepth)
+      Error("INCLUDE nested too deeply");
+    else
+      AssembleFile(path, depth + 1);
+    return true;
+  }
+  return false;
+}
+
+void AssemblerState::DefineSymbol(const std::string& name, int64_t value, bool known,
+                                  SymbolKind kind) {
+  auto [it, fresh] = symbols_.try_emplace(name);
+  Symbol& s = it->second;
+  if (!fresh && s.pass == pass_ && !(kind == SymbolKind::kSet && s.kind == SymbolKind::kSet)) {
+    Error("duplicate label '" + name + "' (first defined at " + *s.file + ":" +
+          std::to_string(s.line) + ")");
+    return;
+  }
+  if (!fresh && pass_ == 2 && kind != SymbolKind::kSet && s.pass == 1 && s.known && known &&
+      s.value != value)
+    Error("phase error: '" + name + "' was " + Hex(s.value, 4) + " in the first pass and " +
+          Hex(value, 4) + " in the second");
+  s = Symbol{value, known, kind, pass_, where_.file, where_.line};
+}
+
+void AssemblerState::Emit(uint8_t byte) {
+  if (pc_ > 0xFFFF) {
+    if (!pcOverflow_) Error("location counter past $FFFF");
+    pcOverflow_ = true;
+    return;
+  }
+  if (Reporting()) {
+    auto& segs = result_.segments;
+    if (segs.empty() || segs.back().address + segs.back().bytes.size() != uint64_t(pc_))
+      segs.push_back({static_cast<uint16_t>(pc_), {}});
+    segs.back().bytes.push_back(byte);
+    if (listed_) listed_->bytes.push_back(byte);
+  }
+  ++pc_;
+}
+
+int64_t AssemblerState::Expression(std::string_view line, size_t& pos, bool& known) {
+  ExpressionContext ctx;
+  ctx.locationCounter = lineStart_;
+  ctx.lookup = [this](std::string_view name) {
+    const auto it = symbols_.find(std::string(name));
+    if (it == symbols_.end() || !it->second.known) return SymbolValue{};
+    return SymbolValue{true, it->second.value};
+  };
+  if (IsFieldEnd(line, pos)) {
+    Error("missing operand");
+    known = false;
+    return 0;
+  }
+  const ExpressionResult r = EvaluateExpression(line, pos, ctx);
+  known = r.known && r.error.empty();
+  if (!r.error.empty()) {
+    Error(r.error);
+    // Skip the rest of the operand so that one fault gives one message.
+    while (!IsFieldEnd(line, pos)) ++pos;
+  } else if (!r.known) {
+    Error("undefined symbol '" + r.undefinedSymbol + "'");
+  }
+  return known ? r.value : 0;
+}
+
+int64_t AssemblerState::CountExpression(std::string_view line, size_t& pos) {
+  bool known = false;
+  const int64_t v = Expression(line, pos, known);
+  return known ? v : 0;
+}
+
+void AssemblerState::EndOfOperand(std::string_view line, size_t pos) {
+  if (!IsFieldEnd(line, pos)) Error("unexpected '" + std::string(1, line[pos]) + "' after operand");
+}
+
+bool AssemblerState::InRange(int64_t v, int64_t lo, int64_t hi, const char* what) {
+  if (v >= lo && v <= hi) return true;
+  Error("value out of range: " + std::to_string(v) + " (" + Hex(v, 1) + ") does not fit in " +
+        what);
+  return false;
+}
+
+}  // namespace as11

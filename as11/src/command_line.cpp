@@ -1,0 +1,137 @@
+#include "command_line.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "assembler.h"
+#include "listing_writer.h"
+#include "srecord_writer.h"
+
+namespace as11 {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: AS11 FILE.ASM [-l] [-no] [-s] [-c]\n"
+    "Assembles 68HC11 source in Motorola syntax into FILE.S19 beside it.\n"
+    "  -l    write a listing, FILE.LST\n"
+    "  -no   no listing (the default)\n"
+    "  -s    a symbol table in the listing\n"
+    "  -c    cycle counts in the listing\n"
+    "  --help  this text\n"
+    "Errors go to standard output as FILE:LINE: error: MESSAGE. Exit status:\n"
+    "0 success, 1 errors in the source, 2 bad usage.\n";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool HasLower(const std::string& s) {
+  for (char c : s)
+    if (std::islower(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+bool HasUpper(const std::string& s) {
+  for (char c : s)
+    if (std::isupper(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+bool WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << content;
+  f.close();
+  return static_cast<bool>(f);
+}
+
+std::string Plural(int n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string OutputName(const std::string& source, const std::string& extension) {
+  const std::filesystem::path p(source);
+  const std::string name = p.filename().string();
+  const std::string oldExt = p.extension().string();
+  const std::string decides = oldExt.empty() ? name : oldExt;
+  const bool lower = HasLower(decides) && !HasUpper(decides);
+  std::filesystem::path out = p;
+  out.replace_extension(lower ? Lower(extension) : extension);
+  return out.string();
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> source;
+  bool listing = false;
+  AssemblyOptions options;
+  bool optionsDone = false;
+  for (const std::string& arg : args) {
+    const std::string a = Lower(arg);
+    if (!optionsDone && (a == "--help" || a == "-h" || a == "-?")) {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (!optionsDone && a == "--") {
+      optionsDone = true;
+    } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
+      if (a == "-l")
+        listing = true;
+      else if (a == "-no" || a == "-nol")
+        listing = false;
+      else if (a == "-s")
+        options.symbolTable = true;
+      else if (a == "-c")
+        options.cycles = true;
+      else {
+        err << "AS11: unknown option '" << arg << "'\n" << kUsage;
+        return kExitUsage;
+      }
+    } else if (source) {
+      err << "AS11: one source file only ('" << *source << "' and '" << arg << "')\n" << kUsage;
+      return kExitUsage;
+    } else {
+      source = arg;
+    }
+  }
+  if (!source) {
+    err << "AS11: no source file\n" << kUsage;
+    return kExitUsage;
+  }
+
+  options.listing = listing;
+  FileReader reader;
+  const Assembly a = Assemble(*source, reader, options);
+  int errors = a.errors;
+  for (const Diagnostic& d : a.diagnostics) out << FormatDiagnostic(d) << '\n';
+
+  const std::string s19 = OutputName(*source, ".S19");
+  if (errors == 0) {
+    if (!WriteFile(s19, SRecords(a.segments, a.startAddress))) {
+      out << s19 << ": error: cannot write the S-record file\n";
+      ++errors;
+    }
+  } else {
+    // No output from a faulty source: an older S19 beside it would be
+    // taken for this one.
+    std::error_code ec;
+    std::filesystem::remove(s19, ec);
+  }
+  if (listing) {
+    const std::string lst = OutputName(*source, ".LST");
+    if (!WriteFile(lst, Listing(a, *source))) {
+      out << lst << ": error: cannot write the listing\n";
+      ++errors;
+    }
+  }
+  if (errors > 0 || a.warnings > 0)
+    out << *source << ": " << Plural(errors, "error") << ", " << Plural(a.warnings, "warning")
+        << '\n';
+  return errors > 0 ? kExitErrors : kExitOk;
+}
+
+}  // namespace as11

@@ -1,0 +1,37 @@
+// Source text as the assembler reads it: lines split at LF or CR LF, the
+// text ending at a Ctrl-Z, and each line split into its label, operation
+// and operand fields. Bytes outside ASCII (GB2312 or UTF-8 comments and
+// strings) pass through untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace as11 {
+
+// The lines of `text`, viewing into it.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+struct SourceFields {
+  bool comment = false;     // blank, or a whole-line comment
+  std::string label;        // empty when there is none
+  bool badLabel = false;    // column 1 holds something that is not a name
+  std::string operation;    // mnemonic or directive, as written
+  size_t operandStart = 0;  // where the operand field begins in the line
+};
+
+// Column 1: "*" or ";" make the line a comment; anything else starts a
+// label, with or without a colon. A name ending in ":" later on the line
+// is a label too. The operation follows after blanks.
+SourceFields SplitFields(std::string_view line);
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where a field that ends at a blank stops: the end of the line, a blank,
+// or a ";" comment.
+inline bool IsFieldEnd(std::string_view line, size_t pos) {
+  return pos >= line.size() || IsBlank(line[pos]) || line[pos] == ';';
+}
+
+}  // namespace as11

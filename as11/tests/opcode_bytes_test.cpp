@@ -1,0 +1,109 @@
+// Every mnemonic in every addressing mode, assembled by AS11 from Motorola
+// syntax and by m68hc11-as from the GNU-syntax twin of the same line: the
+// bytes must be the same.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "support/gnu_twin.h"
+
+namespace as11::test {
+namespace {
+
+std::string Hex(const std::vector<uint8_t>& bytes, size_t from, size_t n) {
+  std::string s;
+  char b[4];
+  for (size_t i = from; i < from + n && i < bytes.size(); ++i) {
+    std::snprintf(b, sizeof b, "%02X ", bytes[i]);
+    s += b;
+  }
+  return s;
+}
+
+// Assembles the lines both ways and compares them line by line, at the
+// addresses AS11's listing gives.
+void ExpectSameBytesAsGnu(const std::vector<TwinLines>& lines) {
+  std::string motorola = "\tORG $0000\n", gnu;
+  for (const TwinLines& t : lines) {
+    motorola += t.motorola + "\n";
+    gnu += t.gnu + "\n";
+  }
+  AssemblyOptions listing;
+  listing.listing = true;
+  const Assembly a = AssembleText(motorola, listing);
+  for (const Diagnostic& d : a.diagnostics) ADD_FAILURE() << FormatDiagnostic(d);
+  std::string log;
+  const auto reference = GnuImage(gnu, 0, &log);
+  ASSERT_TRUE(reference) << log;
+  const std::vector<uint8_t> ours = ImageOf(a, 0);
+  ASSERT_EQ(a.listing.size(), lines.size() + 1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const ListedLine& l = a.listing[i + 1];
+    ASSERT_TRUE(l.address);
+    const size_t at = *l.address;
+    const size_t n = l.bytes.size();
+    EXPECT_EQ(Hex(ours, at, n), Hex(*reference, at, n))
+        << lines[i].motorola << "  /  " << lines[i].gnu;
+    EXPECT_GT(n, 0u) << lines[i].motorola;
+  }
+  EXPECT_EQ(ours.size(), reference->size());
+}
+
+TEST(OpcodeBytes, EveryMnemonicAndModeMatchesGnuAs) {
+  std::vector<TwinLines> lines;
+  int n = 0;
+  for (const InstructionCase& c : InstructionCases()) lines.push_back(Twin(c, n++));
+  ExpectSameBytesAsGnu(lines);
+}
+
+// The test's list and the assembler's table name the same forms: no form
+// of the assembler goes untested.
+TEST(OpcodeBytes, TheCasesCoverTheWholeInstructionTable) {
+  std::set<std::pair<std::string, Mode>> cases;
+  for (const InstructionCase& c : InstructionCases()) cases.insert({c.mnemonic, c.mode});
+  for (const Opcode& op : AllOpcodes())
+    EXPECT_TRUE(cases.count({std::string(op.mnemonic), op.mode}))
+        << op.mnemonic << " mode " << static_cast<int>(op.mode);
+  std::set<uint16_t> codes;
+  for (const Opcode& op : AllOpcodes())
+    EXPECT_TRUE(codes.insert(op.code).second) << op.mnemonic << " repeats an opcode";
+}
+
+// The other ways of writing the same instruction: the accumulator apart
+// from the mnemonic, lower case, "<" and ">", the bit instructions with
+// blanks and without "#".
+TEST(OpcodeBytes, AlternativeSpellingsMatchGnuAs) {
+  const std::vector<TwinLines> lines = {
+      {"\tLDA A #$12", "\tldaa #0x12"},
+      {"\tLDA B $34", "\tldab *0x34"},
+      {"\tSTA A 3,X", "\tstaa 3,x"},
+      {"\tSTA B $1234", "\tstab 0x1234"},
+      {"\tORA A #1", "\toraa #1"},
+      {"\tCLR A", "\tclra"},
+      {"\tASL B", "\taslb"},
+      {"\tLSL A", "\tlsla"},
+      {"\tPSH A", "\tpsha"},
+      {"\tPUL B", "\tpulb"},
+      {"\tldaa #$12", "\tldaa #0x12"},
+      {"\tLdAb ,Y", "\tldab 0,y"},
+      {"\tLDAA <$12", "\tldaa *0x12"},
+      {"\tLDAA >$12", "\tldaa 0x0012"},
+      {"\tLDX $00FF", "\tldx *0xff"},
+      {"\tLDX $0100", "\tldx 0x0100"},
+      {"\tJSR $20", "\tjsr *0x20"},
+      {"\tJMP $20", "\tjmp 0x0020"},
+      {"\tBSET $10,#$80", "\tbset *0x10 #0x80"},
+      {"\tBSET 4,X $80", "\tbset 4,x #0x80"},
+      {"\tBCLR 4,Y,#$80", "\tbclr 4,y #0x80"},
+      {"\tBCLR $10 $01", "\tbclr *0x10 #0x01"},
+      {"W1\tBRCLR $2E,#$20,W1", "W1:\tbrclr *0x2e #0x20 W1"},
+      {"W2\tBRSET 0,Y #1 W2", "W2:\tbrset 0,y #1 W2"},
+      {"W3\tBRSET ,X $40,W3", "W3:\tbrset 0,x #0x40 W3"},
+      {"W4:\tBHS W4", "W4:\tbhs W4"},
+  };
+  ExpectSameBytesAsGnu(lines);
+}
+
+}  // namespace
+}  // namespace as11::test

@@ -1,0 +1,167 @@
+// Whole programs through the AS11 command: the bytes agree with
+// m68hc11-as on the GNU-syntax twin, and the S19 file loads back with
+// srec_cat to the same bytes.
+#include <gtest/gtest.h>
+
+#include "support/gnu_twin.h"
+
+namespace as11::test {
+namespace {
+
+// Reads an S19 file back with srec_cat into a binary image from `base`.
+std::optional<std::vector<uint8_t>> LoadS19(const TempDir& dir, const std::string& name,
+                                            uint16_t base) {
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "-0x%X", base);
+  const ProgramResult r =
+      RunProgram({SREC_CAT, name, "-offset", offset, "-o", "loaded.bin", "-binary"}, dir.Path());
+  EXPECT_EQ(r.status, 0) << r.output;
+  if (r.status != 0) return std::nullopt;
+  const std::string bin = dir.Read("loaded.bin");
+  return std::vector<uint8_t>(bin.begin(), bin.end());
+}
+
+struct TwinProgram {
+  const char* name;
+  const char* motorola;
+  const char* gnu;
+  uint16_t base;
+};
+
+class WholeProgram : public ::testing::TestWithParam<TwinProgram> {};
+
+TEST_P(WholeProgram, AssemblesLikeGnuAsAndItsS19LoadsBack) {
+  const TwinProgram& p = GetParam();
+  TempDir dir;
+  dir.Write("PROG.ASM", p.motorola);
+  const ProgramResult as11 = RunProgram({AS11_BINARY, "PROG.ASM", "-no"}, dir.Path());
+  EXPECT_EQ(as11.status, 0);
+  EXPECT_EQ(as11.output, "");
+  std::string log;
+  const auto reference = GnuImage(p.gnu, p.base, &log);
+  ASSERT_TRUE(reference) << log;
+  const auto loaded = LoadS19(dir, "PROG.S19", p.base);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(*loaded, *reference) << p.name;
+  EXPECT_EQ(ImageOf(AssembleText(p.motorola), p.base), *reference) << p.name;
+}
+
+constexpr const char* kEchoMotorola =
+    R"(* Serial echo for the 68HC11 SCI: says hello, then sends back
+* every byte it receives.
+REGS    EQU     $1000
+BAUD    EQU     $2B
+SCCR1   EQU     $2C
+SCCR2   EQU     $2D
+SCSR    EQU     $2E
+SCDR    EQU     $2F
+RDRF    EQU     $20
+TDRE    EQU     $80
+
+        ORG     $8000
+START   LDS     #$00FF          stack at the top of page 0
+        LDX     #REGS
+        LDAA    #$30            9600 baud from an 8 MHz crystal
+        STAA    BAUD,X
+        CLR     SCCR1,X         8 data bits
+        LDAA    #$0C            transmitter and receiver on
+        STAA    SCCR2,X
+        LDY     #BANNER
+NEXT    LDAB    0,Y
+        BEQ     WAIT
+        BSR     PUTC
+        INY
+        BRA     NEXT
+WAIT    BRCLR   SCSR,X,#RDRF,WAIT
+        LDAB    SCDR,X
+        BSR     PUTC
+        BRA     WAIT
+PUTC    BRCLR   SCSR,X #TDRE PUTC
+        STAB    SCDR,X
+        RTS
+BANNER  FCC     "Echo ready"
+        FCB     $0D,$0A,0
+        END     START
+)";
+
+constexpr const char* kEchoGnu = R"(; Serial echo for the 68HC11 SCI
+REGS = 0x1000
+BAUD = 0x2b
+SCCR1 = 0x2c
+SCCR2 = 0x2d
+SCSR = 0x2e
+SCDR = 0x2f
+RDRF = 0x20
+TDRE = 0x80
+START:  lds     #0x00ff
+        ldx     #REGS
+        ldaa    #0x30
+        staa    BAUD,x
+        clr     SCCR1,x
+        ldaa    #0x0c
+        staa    SCCR2,x
+        ldy     #BANNER
+NEXT:   ldab    0,y
+        beq     WAIT
+        bsr     PUTC
+        iny
+        bra     NEXT
+WAIT:   brclr   SCSR,x #RDRF WAIT
+        ldab    SCDR,x
+        bsr     PUTC
+        bra     WAIT
+PUTC:   brclr   SCSR,x #TDRE PUTC
+        stab    SCDR,x
+        rts
+BANNER: .ascii  "Echo ready"
+        .byte   0x0d,0x0a,0
+)";
+
+// ORG $8000, labels without colons, "*" comments, FCB/FDB/FCC/RMB,
+// indexed Y, BRSET and a forward branch.
+constexpr const char* kTableMotorola = R"(* A table walk
+PORTB   EQU     $04
+        ORG     $8000
+MAIN    LDY     #TABLE
+LOOP    LDAA    0,Y             next entry
+        BEQ     DONE            forward branch
+        STAA    PORTB
+        BRSET   PORTB,#$80,SKIP
+        INC     COUNT
+SKIP    INY
+        BRA     LOOP
+DONE    LDD     COUNT
+        STD     2,Y
+        JMP     MAIN
+TABLE   FCB     1,2,$83,4,0
+WORDS   FDB     TABLE,DONE,$1234
+COUNT   RMB     2
+NAME    FCC     /AS11/
+        END     MAIN
+)";
+
+constexpr const char* kTableGnu = R"(PORTB = 0x04
+MAIN:   ldy     #TABLE
+LOOP:   ldaa    0,y
+        beq     DONE
+        staa    *PORTB
+        brset   *PORTB #0x80 SKIP
+        inc     COUNT
+SKIP:   iny
+        bra     LOOP
+DONE:   ldd     COUNT
+        std     2,y
+        jmp     MAIN
+TABLE:  .byte   1,2,0x83,4,0
+WORDS:  .word   TABLE,DONE,0x1234
+COUNT:  .skip   2
+NAME:   .ascii  "AS11"
+)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, WholeProgram,
+    ::testing::Values(TwinProgram{"serial echo", kEchoMotorola, kEchoGnu, 0x8000},
+                      TwinProgram{"table walk", kTableMotorola, kTableGnu, 0x8000}));
+
+}  // namespace
+}  // namespace as11::test

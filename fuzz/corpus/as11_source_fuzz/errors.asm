@@ -1,0 +1,8 @@
+	ORG $FFFF
+	FCB 1,2
+	BRA FAR
+	LDAA 300,X
+	BAD
+1X NOP
+	FCB 1/0
+

@@ -1,0 +1,168 @@
+#include "comm/receive_window.h"
+
+#include <cstdio>
+
+#include "comm/transfer_status.h"
+#include "platform/machine.h"
+#include "screen/strings.h"
+#include "views/commands.h"
+
+namespace veltrane::comm {
+
+namespace {
+
+platform::Dos& D() { return platform::Machine::Current().dos; }
+
+bool Exists(const std::string& path) {
+  uint8_t attr = 0;
+  return D().GetAttributes(path, attr) == 0;
+}
+
+// A refused name shown with its control bytes as dots.
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (char c : s) out += static_cast<unsigned char>(c) < 0x20 ? '.' : c;
+  return out;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& avoid) {
+  for (unsigned n = 0;; ++n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "VRX$%04X.TMP", n & 0xFFFF);
+    const std::string candidate = buf;
+    if (screen::UpperCase(candidate) != screen::UpperCase(avoid) && !Exists(candidate))
+      return candidate;
+    if (n == 0xFFFF) return candidate;
+  }
+}
+
+ReceiveWindow::ReceiveWindow(UartDriver& uartDriver)
+    : TransferWindow("Receive File", "File:", uartDriver) {
+  ShowStatus(ReceiveStatusText("", TheCommSettings.line));
+  StartLine();
+}
+
+ReceiveWindow::~ReceiveWindow() {
+  // "中止" in the middle of a file: its part goes, any file of its name stays.
+  if (file) DropFile("");
+  if (lineUp) driver.StopLine();
+  ShowStatus("");
+}
+
+void ReceiveWindow::HandleEvent(views::Event& e) {
+  TransferWindow::HandleEvent(e);
+  if (!lineUp || e.what != views::evt::kNothing || driver.rxCount == 0) return;
+  TakeByte(driver.ReceiveByte());
+}
+
+void ReceiveWindow::TakeByte(uint8_t b) {
+  if (receiving) {
+    Receive(b);
+    return;
+  }
+  switch (parser_.Feed(b)) {
+    case HeaderParser::Result::kSynced:
+      if (TheCommSettings.protocol.waitForAnswer) driver.SendByte(kAnswerByte);
+      break;
+    case HeaderParser::Result::kNoName:
+      ShowText("File: refused (no name)");
+      break;
+    case HeaderParser::Result::kComplete:
+      BeginFile(parser_.Header());
+      break;
+    case HeaderParser::Result::kNothing:
+      break;
+  }
+}
+
+// Everything waiting in the ring, up to the announced size, in one write.
+void ReceiveWindow::Receive(uint8_t b) {
+  pending_.clear();
+  for (;;) {
+    pending_.push_back(b);
+    ++counter;
+    if (counter >= size || driver.rxCount == 0) break;
+    b = driver.ReceiveByte();
+  }
+  uint32_t written = 0;
+  if (!writeFailed_ && file &&
+      (D().Write(file, pending_.data(), static_cast<uint32_t>(pending_.size()), written) != 0 ||
+       written != pending_.size()))
+    writeFailed_ = true;  // the rest of the file is still counted off the line
+  ShowFraction(static_cast<double>(counter) / size);
+  if (counter >= size) FinishFile();
+}
+
+void ReceiveWindow::BeginFile(const FileHeader& header) {
+  std::string why;
+  const std::string safe = SafeReceivedName(header.name, why);
+  if (safe.empty()) {
+    ShowText("File:" + Printable(header.name) + " refused (" + why + ")");
+    return;
+  }
+  name = safe;
+  size = header.size;
+  fileTime = header.fileTime;
+  // Only read-only means something on the host; directory, volume, hidden
+  // and system bits from a board are not taken.
+  attributes = header.attributes & platform::dos_attr::kReadOnly;
+  ShowStatus(ReceiveStatusText(name, TheCommSettings.line));
+  counter = 0;
+  failed = 0;
+  writeFailed_ = false;
+  tempName = TemporaryName(name);
+  uint16_t handle = 0;
+  if (D().Create(tempName, 0, handle) != 0) {
+    failed = 1;
+    ShowText("File:" + name + " cannot be created");
+    return;
+  }
+  file = handle;
+  ShowText("File:" + name);
+  ResetProgress();
+  if (size == 0) {
+    ShowFraction(1.0);
+    FinishFile();
+    return;
+  }
+  receiving = 1;
+}
+
+void ReceiveWindow::FinishFile() {
+  receiving = 0;
+  counter = 0;
+  platform::Dos& dos = D();
+  if (writeFailed_) {
+    DropFile("File:" + name + " write error");
+    failed = 1;
+    return;
+  }
+  dos.SetFileTime(file, static_cast<uint16_t>(fileTime & 0xFFFF),
+                  static_cast<uint16_t>(fileTime >> 16));
+  dos.Close(file);
+  file = 0;
+  if (Exists(name) && dos.Delete(name) != 0) {
+    DropFile("File:" + name + " cannot be replaced");
+    failed = 1;
+    return;
+  }
+  if (dos.Rename(tempName, name) != 0) {
+    DropFile("File:" + name + " cannot be created");
+    failed = 1;
+    return;
+  }
+  if (attributes & platform::dos_attr::kReadOnly) dos.SetAttributes(name, attributes);
+  ShowText("File:" + name + " Completed");
+}
+
+void ReceiveWindow::DropFile(const std::string& why) {
+  receiving = 0;
+  if (file) D().Close(file);
+  file = 0;
+  D().Delete(tempName);
+  if (!why.empty()) ShowText(why);
+}
+
+}  // namespace veltrane::comm

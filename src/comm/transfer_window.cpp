@@ -1,0 +1,48 @@
+#include "comm/transfer_window.h"
+
+#include <algorithm>
+
+#include "controls/label.h"
+#include "views/commands.h"
+#include "views/event.h"
+
+namespace veltrane::comm {
+
+namespace {
+constexpr int kTextMargin = 20;
+constexpr int kMaxWidth = 632;
+}  // namespace
+
+TransferWindow::TransferWindow(const std::string& title, const std::string& text,
+                               UartDriver& uartDriver)
+    : ProgressWindow(title, text, 0), driver(uartDriver) {}
+
+void TransferWindow::ShowText(const std::string& full) {
+  // Beyond the widest window the end of a message is cut.
+  const std::string text = full.substr(0, (kMaxWidth - 2 * kTextMargin) / 8);
+  const int need = 2 * kTextMargin + 8 * static_cast<int>(text.size());
+  const int width = bounds.x2 - bounds.x1 + 1;
+  if (!owner && need > width) {
+    const uint8_t mode = growMode;
+    growMode = views::grow::kWidth;
+    GrowBy(std::min(need, kMaxWidth) - width, 0);
+    growMode = mode;
+    Centre();
+  }
+  textLabel->SetText(text);
+}
+
+bool TransferWindow::StartLine() {
+  std::string error;
+  lineUp = driver.StartLine(error);
+  if (!lineUp) ShowText(error);
+  return lineUp;
+}
+
+void TransferWindow::EndWith(views::Event& e, uint16_t command) {
+  e.what = views::evt::kCommand;
+  e.command = command;
+  e.infoPtr = this;
+}
+
+}  // namespace veltrane::comm

@@ -1,0 +1,80 @@
+// The host side of a file that no DOS call shows: its kind, its links, and
+// whether its directory takes new names; and handing a file's permissions
+// on to its successor. The editor's save uses them to write a file back
+// without breaking links or opening it up to other users.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos.h"
+#include "platform/dos_impl.h"
+
+namespace veltrane::platform {
+
+namespace {
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kRegular;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISCHR(mode)) return FileKind::kCharDevice;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  if (S_ISSOCK(mode)) return FileKind::kSocket;
+  return FileKind::kOther;
+}
+
+// The permission bits decide, as for the read-only attribute: a directory
+// without its owner's write bit takes no new names even for root.
+bool DirectoryWritable(const std::filesystem::path& dir) {
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
+         ::access(dir.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+uint16_t Dos::Nature(const std::string& path, FileNature& nature) {
+  nature = FileNature{};
+  if (impl_->DeviceNamed(path)) {
+    nature.kind = FileKind::kCharDevice;
+    return dos_error::kOk;
+  }
+  DosTarget t;
+  if (uint16_t e = impl_->Locate(path, Access::kRead, t)) return e;
+  if (t.IsRoot()) {
+    nature.kind = FileKind::kDirectory;
+    return dos_error::kOk;
+  }
+  nature.dirWritable = DirectoryWritable(t.parentHost);
+  if (!t.entry) return dos_error::kOk;
+  const auto host = t.Host();
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0) return DosErrorFromErrno(errno);
+  nature.symlink = S_ISLNK(st.st_mode);
+  // A dangling link leads nowhere: it counts as missing, and writing the
+  // name creates what it points at.
+  if (nature.symlink && ::stat(host.c_str(), &st) != 0) return dos_error::kOk;
+  nature.kind = KindOf(st.st_mode);
+  nature.links = static_cast<uint32_t>(st.st_nlink);
+  return dos_error::kOk;
+}
+
+uint16_t Dos::CopyPermissions(const std::string& from, const std::string& to) {
+  DosTarget a, b;
+  if (uint16_t e = impl_->Locate(from, Access::kRead, a)) return e;
+  if (uint16_t e = impl_->Locate(to, Access::kWrite, b)) return e;
+  if (!a.entry || !b.entry) return dos_error::kFileNotFound;
+  struct stat st {};
+  if (::stat(a.Host().c_str(), &st) != 0) return DosErrorFromErrno(errno);
+  // The owner first: changing it may clear the set-id bits, which the mode
+  // then puts back. Only root may give a file away; others keep theirs.
+  if (::chown(b.Host().c_str(), st.st_uid, st.st_gid) != 0 &&
+      ::chown(b.Host().c_str(), static_cast<uid_t>(-1), st.st_gid) != 0) {
+    // Neither owner nor group could follow: the mode alone still does.
+  }
+  if (::chmod(b.Host().c_str(), st.st_mode & 07777) != 0) return DosErrorFromErrno(errno);
+  return dos_error::kOk;
+}
+
+}  // namespace veltrane::platform

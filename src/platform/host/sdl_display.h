@@ -1,0 +1,79 @@
+// The SDL window the frame is shown in: sized at start to the largest whole
+// scale that fits the usable part of the desktop (or the scale asked for),
+// centred there, resizable and maximisable, with full screen toggled at any
+// time. The frame goes into a streaming texture of 640 x 480 pixels, colour
+// numbers through the 16-entry palette straight into it, and SDL scales it
+// into the window: by whole pixels, or with `smooth` to the best fit.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/viewport.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace veltrane::platform {
+class Video;
+class MouseDriver;
+}  // namespace veltrane::platform
+
+namespace veltrane::platform::host {
+
+struct DisplayOptions {
+  int scale = 0;  // 0: the largest that fits the desktop
+  bool fullscreen = false;
+  bool smooth = false;
+};
+
+class SdlDisplay {
+ public:
+  // The video subsystem must be up. Throws std::runtime_error when the
+  // window or its renderer cannot be made.
+  explicit SdlDisplay(const DisplayOptions& options);
+  ~SdlDisplay();
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  void Show(bool shown);
+  void ToggleFullscreen();
+  bool Fullscreen() const;
+  // Once the window manager has framed the shown window (or `giveUp`, when
+  // none says how big its frame is): shrinks a window whose frame does not
+  // fit the desktop and centres it with its frame. Done once; true while it
+  // still waits for the frame.
+  bool SettleOnDesktop(bool giveUp);
+
+  // The frame pixel under a point in window coordinates.
+  FramePoint ToFrame(int x, int y) const;
+  // Composes the frame and the cursor; presents it when it differs from the
+  // frame last presented, or always with `force` (exposed, resized).
+  // True when it presented.
+  bool Present(const Video& video, const MouseDriver& mouse, bool force);
+
+  uint32_t FrameMs() const { return frameMs_; }
+  int Scale() const { return scale_; }
+  uint32_t WindowId() const;
+
+ private:
+  Viewport OutputView() const;
+  Viewport UsableArea() const;
+  void Place(int scale, const Borders& borders);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool smooth_ = false;
+  bool fixedScale_ = false;
+  bool settled_ = false;
+  int scale_ = 1;
+  uint32_t frameMs_ = 16;
+  std::array<uint32_t, 16> palette_{};
+  std::vector<uint8_t> frame_;
+  std::vector<uint8_t> presented_;
+};
+
+}  // namespace veltrane::platform::host

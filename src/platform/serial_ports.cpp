@@ -1,0 +1,114 @@
+#include "platform/serial_ports.h"
+
+#include <poll.h>
+
+#include <vector>
+
+#include "platform/tty_serial_line.h"
+
+namespace veltrane::platform {
+
+namespace {
+constexpr uint16_t kBases[SerialPorts::kPorts] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+constexpr uint8_t kIrqs[SerialPorts::kPorts] = {4, 3, 4, 3};
+}  // namespace
+
+uint16_t SerialPorts::BasePort(int com) { return kBases[com - 1]; }
+uint8_t SerialPorts::Irq(int com) { return kIrqs[com - 1]; }
+
+SerialPorts::SerialPorts(Ports& ports, Pic8259& pic, InterruptVectors& vectors)
+    : pic_(pic), vectors_(vectors), ports_(ports) {
+  for (int com = 1; com <= kPorts; ++com) {
+    uarts_[com - 1] = std::make_unique<Uart8250>(BasePort(com), Irq(com));
+    ports_.Map(BasePort(com), static_cast<uint16_t>(BasePort(com) + 7), uarts_[com - 1].get());
+    SetDevice(com, "/dev/ttyS" + std::to_string(com - 1));
+  }
+}
+
+SerialPorts::~SerialPorts() {
+  for (int com = 1; com <= kPorts; ++com) {
+    ports_.Unmap(BasePort(com), static_cast<uint16_t>(BasePort(com) + 7));
+    Port(com).CloseHost();
+  }
+}
+
+void SerialPorts::SetDevice(int com, const std::string& device) {
+  Attach(com, std::make_unique<TtySerialLine>(device));
+}
+
+void SerialPorts::Attach(int com, std::unique_ptr<SerialTransport> transport) {
+  Port(com).SetTransport(std::move(transport));
+}
+
+bool SerialPorts::OpenHostLine(int com, std::string& error) { return Port(com).OpenHost(error); }
+
+void SerialPorts::CloseHostLine(int com) { Port(com).CloseHost(); }
+
+bool SerialPorts::AnyOpen() const {
+  for (const auto& u : uarts_)
+    if (u->Transport() && u->Transport()->IsOpen()) return true;
+  return false;
+}
+
+// One interrupt per UART and round while the handlers keep clearing their
+// causes. A cause the handler leaves standing (a full receive ring leaves
+// the byte in the UART) is asked about again at the next poll, as a level
+// that is still up: the byte is neither lost nor does it stall the line.
+int SerialPorts::Deliver() {
+  int delivered = 0;
+  std::array<bool, kPorts> stuck{};
+  for (bool any = true; any && delivered < kMaxDeliveries;) {
+    any = false;
+    for (int i = 0; i < kPorts && delivered < kMaxDeliveries; ++i) {
+      Uart8250& u = *uarts_[i];
+      if (stuck[i] || !u.IrqAsserted() || !pic_.MayRaise(u.Irq())) continue;
+      const uint64_t acks = u.Acknowledgements();
+      pic_.Acknowledge(u.Irq());
+      Registers regs;
+      // Without a handler the BIOS's default one ends the interrupt.
+      if (!vectors_.Raise(static_cast<uint8_t>(Pic8259::kFirstVector + u.Irq()), regs))
+        pic_.EndOfInterrupt();
+      ++delivered;
+      if (u.Acknowledgements() == acks)
+        stuck[i] = true;
+      else
+        any = true;
+    }
+  }
+  return delivered;
+}
+
+void SerialPorts::Service() {
+  bool busy = false;
+  for (auto& u : uarts_)
+    if (u->FlushHost()) busy = true;
+  Deliver();
+  uint64_t acks = 0;
+  for (auto& u : uarts_) {
+    acks += u->Acknowledgements();
+    if (u->Transport() && u->Transport()->IsOpen() && u->Transport()->Readable()) busy = true;
+  }
+  if (acks != acksSeen_) busy = true;
+  acksSeen_ = acks;
+  busy_ = busy;
+}
+
+bool SerialPorts::WaitForInput(int ms) {
+  std::vector<pollfd> fds;
+  for (auto& u : uarts_) {
+    SerialTransport* t = u->Transport();
+    if (!t || !t->IsOpen()) continue;
+    if (t->Readable()) return true;
+    if (t->WaitHandle() >= 0) fds.push_back({t->WaitHandle(), POLLIN, 0});
+  }
+  if (fds.empty()) return false;
+  if (::poll(fds.data(), fds.size(), ms) <= 0) return false;
+  for (const pollfd& p : fds)
+    if (p.revents & POLLIN) return true;
+  // Only a hang-up (the far end of a pseudo-terminal closed): nothing will
+  // come, and a wait that returns at once would spin.
+  ::poll(nullptr, 0, ms);
+  return false;
+}
+
+}  // namespace veltrane::platform

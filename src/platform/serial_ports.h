@@ -1,0 +1,67 @@
+// COM1..COM4: four 8250 UARTs at 3F8h, 2F8h, 3E8h and 2E8h (IRQ 4, 3, 4,
+// 3) with their host lines, and the delivery of their interrupts through
+// the 8259 and the vector table. Delivery happens only when the machine
+// polls its devices, on the program's own thread, one interrupt at a time:
+// each handler must have sent its end of interrupt before the next one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/interrupts.h"
+#include "platform/pic_8259.h"
+#include "platform/ports.h"
+#include "platform/uart_8250.h"
+
+namespace veltrane::platform {
+
+class SerialPorts {
+ public:
+  static constexpr int kPorts = 4;
+  // Interrupts delivered at one poll at most, so a flood of bytes cannot
+  // keep the program from its own work.
+  static constexpr int kMaxDeliveries = 8192;
+
+  SerialPorts(Ports& ports, Pic8259& pic, InterruptVectors& vectors);
+  ~SerialPorts();
+  SerialPorts(const SerialPorts&) = delete;
+  SerialPorts& operator=(const SerialPorts&) = delete;
+
+  static uint16_t BasePort(int com);  // com 1..4
+  static uint8_t Irq(int com);
+
+  Uart8250& Port(int com) { return *uarts_[com - 1]; }
+  // The host terminal device behind a port ("/dev/ttyUSB0").
+  void SetDevice(int com, const std::string& device);
+  // Any other transport (an in-memory line in tests).
+  void Attach(int com, std::unique_ptr<SerialTransport> transport);
+
+  // The host line is opened when a driver takes the port and closed when
+  // it lets it go; the failure names the device and the reason.
+  bool OpenHostLine(int com, std::string& error);
+  void CloseHostLine(int com);
+  bool AnyOpen() const;
+
+  // At each machine poll: moves output on and delivers pending interrupts.
+  void Service();
+  // Bytes moved in or out since the last service, or waiting: the host
+  // must not sleep.
+  bool Busy() const { return busy_; }
+  // Blocks up to `ms` until a byte arrives on an open line; false at once
+  // when no open line can be waited on.
+  bool WaitForInput(int ms);
+
+ private:
+  int Deliver();
+
+  Pic8259& pic_;
+  InterruptVectors& vectors_;
+  Ports& ports_;
+  std::array<std::unique_ptr<Uart8250>, kPorts> uarts_;
+  uint64_t acksSeen_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace veltrane::platform

@@ -1,0 +1,220 @@
+#include "print/print_engine.h"
+
+#include "controls/message_box.h"
+#include "platform/gb2312_codec.h"
+#include "platform/machine.h"
+#include "print/line_reader.h"
+#include "views/error_handlers.h"
+#include "views/status_line.h"
+
+namespace veltrane::print {
+
+namespace {
+
+constexpr size_t kMaxName = 79;
+constexpr uint8_t kEsc = 27;
+constexpr uint8_t kTab = 9;
+constexpr uint8_t kFormFeed = 12;
+constexpr uint16_t kCharacterDevice = 0x80;
+constexpr uint16_t kRawMode = 0x20;
+// Room a PostScript escape needs: the backslash and the byte.
+constexpr size_t kEscapedRoom = PrintEngine::kLineBufferSize - 2;
+
+platform::Dos& TheDos() { return platform::Machine::Current().dos; }
+
+bool IsHighlightDigit(uint8_t b) { return b >= '1' && b <= '8'; }
+bool IsPostScriptSpecial(uint8_t b) { return b == '(' || b == ')' || b == '\\'; }
+
+class SourceFile {
+ public:
+  explicit SourceFile(uint16_t handle) : handle_(handle) {}
+  ~SourceFile() { TheDos().Close(handle_); }
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+ private:
+  uint16_t handle_;
+};
+
+}  // namespace
+
+bool EscWaiting() {
+  auto& keyboard = platform::Machine::Current().keyboard;
+  while (keyboard.KeyWaiting()) {
+    if ((keyboard.ReadKey() & 0xFF) == kEsc) return true;
+  }
+  return false;
+}
+
+PrintEngine::~PrintEngine() { CloseOutput(); }
+
+bool PrintEngine::OpenPrinter() {
+  record = &RecordFor(settings_.printerType);
+  const std::string target =
+      settings_.toFile == 1 ? settings_.outFileName.substr(0, kMaxName) : std::string("LPT1");
+  auto& dos = TheDos();
+  if (dos.Create(target, 0, output_) != platform::dos_error::kOk) return false;
+  outputOpen_ = true;
+  outputError_ = false;
+  uint16_t info = 0;
+  if (dos.DeviceInfo(output_, info) == platform::dos_error::kOk && (info & kCharacterDevice))
+    dos.SetDeviceInfo(output_, static_cast<uint16_t>((info | kRawMode) & 0xFF));
+  return true;
+}
+
+bool PrintEngine::CloseOutput() {
+  if (!outputOpen_) return true;
+  outputOpen_ = false;
+  return TheDos().Close(output_) == platform::dos_error::kOk;
+}
+
+bool PrintEngine::Send(const std::string& bytes) {
+  if (outputError_ || !outputOpen_) return false;
+  if (bytes.empty()) return true;
+  uint32_t written = 0;
+  const auto count = static_cast<uint32_t>(bytes.size());
+  if (TheDos().Write(output_, bytes.data(), count, written) != platform::dos_error::kOk ||
+      written != count)
+    outputError_ = true;
+  return !outputError_;
+}
+
+int16_t PrintEngine::TabWidth() const {
+  // The setup dialog keeps it in 1..20; a stop distance of 0 would divide
+  // by zero.
+  return settings_.tabWidth < 1 ? int16_t{1} : settings_.tabWidth;
+}
+
+void PrintEngine::PutChar(uint8_t b) {
+  if (b == kTab) {
+    const int16_t width = TabWidth();
+    if (lineBuffer.size() > kLineBufferSize - static_cast<size_t>(width)) FlushLine();
+    const int16_t n = static_cast<int16_t>(width - column % width);
+    lineBuffer.append(static_cast<size_t>(n), ' ');
+    column = static_cast<int16_t>(column + n);
+    return;
+  }
+  if (settings_.printerType == static_cast<uint8_t>(PrinterType::kPostScript) &&
+      IsPostScriptSpecial(b)) {
+    if (lineBuffer.size() > kEscapedRoom) FlushLine();
+    lineBuffer += '\\';
+  } else if (lineBuffer.size() >= kLineBufferSize) {
+    FlushLine();
+  }
+  lineBuffer += static_cast<char>(b);
+  ++column;
+}
+
+bool PrintEngine::FlushLine() {
+  if (lineBuffer.empty()) return true;
+  const bool ok = settings_.printerType == static_cast<uint8_t>(PrinterType::kPostScript)
+                      ? Send("(" + lineBuffer + ") show\r\n")
+                      : Send(lineBuffer);
+  lineBuffer.clear();
+  return ok;
+}
+
+void PrintEngine::EndOfLine() {
+  FlushLine();
+  Send(record->lineEnd);
+  ++pageLine;
+  column = 0;
+  if (pageLine > settings_.linesPerPage) NewPage();
+}
+
+void PrintEngine::NewPage() {
+  FlushLine();
+  Send(record->pageEnd);
+  Send(record->pageStart);
+  pageLine = 0;
+  column = 0;
+}
+
+void PrintEngine::SetHighlight(uint8_t h) {
+  if (h == currentHighlight) return;
+  if (!FlushLine()) return;
+  if (currentHighlight >= 1 && currentHighlight <= PrinterRecord::kHighlights)
+    Send(record->highlights[currentHighlight - 1].off);
+  if (h >= 1 && h <= PrinterRecord::kHighlights) Send(record->highlights[h - 1].on);
+  currentHighlight = h;
+}
+
+bool PrintEngine::Print(const std::string& rawName) {
+  const std::string name = rawName.substr(0, kMaxName);
+  if (name.empty()) return false;
+  auto& dos = TheDos();
+  // Written as it stands, the output would be created over the source
+  // before a byte of it was read.
+  if (settings_.toFile == 1 && dos.SameFile(settings_.outFileName.substr(0, kMaxName), name))
+    return false;
+  if (!OpenPrinter()) return false;
+  uint16_t handle = 0;
+  if (dos.Open(name, platform::OpenMode::kRead, handle) != platform::dos_error::kOk) return false;
+  SourceFile source(handle);
+
+  for (const std::string& s : record->initStrings) Send(s);
+  if (outputError_) return false;
+  pageLine = 0;
+  currentHighlight = kNoHighlight;
+  column = 0;
+  Send(record->pageStart);
+
+  LineReader reader(handle);
+  std::string piece;
+  bool lineEnded = true;
+  bool escapeOpen = false;  // an ESC ended the last piece of an unfinished line
+  for (;;) {
+    if (outputError_) return false;
+    if (piece.empty() && reader.AtEnd()) {
+      if (FlushLine()) {
+        if (pageLine > 0) Send(record->pageEnd);
+        Send(record->documentEnd);
+      }
+      const bool sent = !outputError_;
+      if (!CloseOutput() || !sent) return false;
+      if (views::CriticalNotice) {
+        if (views::TheStatusLine != nullptr) views::TheStatusLine->SetText("");
+        views::CriticalNotice = 0;
+      }
+      return true;
+    }
+    if (!reader.Read(piece, lineEnded) || EscWaiting()) return false;
+    for (size_t i = 0; i < piece.size(); ++i) {
+      const auto b = static_cast<uint8_t>(piece[i]);
+      if (escapeOpen) {
+        escapeOpen = false;
+        if (IsHighlightDigit(b)) {
+          SetHighlight(record->digitMap[b - '1']);
+          continue;
+        }
+      }
+      if (b == kEsc) {
+        // An ESC before anything but a highlight digit is dropped.
+        if (i + 1 < piece.size()) {
+          const auto next = static_cast<uint8_t>(piece[i + 1]);
+          if (IsHighlightDigit(next)) {
+            SetHighlight(record->digitMap[next - '1']);
+            ++i;
+          }
+        } else {
+          escapeOpen = !lineEnded;
+        }
+        continue;
+      }
+      if (b == kFormFeed)
+        NewPage();
+      else
+        PutChar(b);
+    }
+    if (lineEnded) EndOfLine();
+  }
+}
+
+bool PrintFile(const std::string& rawName, controls::StatusBox*& box) {
+  const std::string name = rawName.substr(0, kMaxName);
+  box = controls::ShowStatusBox(platform::Gb("打印"), platform::Gb("正在打印文件") + name);
+  PrintEngine engine(ThePrinterSettings);
+  return engine.Print(name);
+}
+
+}  // namespace veltrane::print

@@ -1,0 +1,65 @@
+// Blocks across refills of the working window, in the real program with a
+// 16 KB heap (so the list holds only part of a 300-line file): marked at
+// line 1, the view paged far down, marked again. Whatever the block
+// command does, it does to the lines the user marked: all of them or, when
+// memory is short, none.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/run_program.h"
+
+namespace veltrane::e2e {
+namespace {
+
+std::string Lines(int from, int to) {
+  std::string s;
+  for (int k = from; k <= to; ++k) s += "line " + std::to_string(k) + "\r\n";
+  return s;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct BlockCase {
+  const char* name;
+  const char* keys;  // the block command
+  bool mayRefuse;    // the clipboard may find no room: then nothing changes
+};
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockAcrossRefill : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(BlockAcrossRefill, CoversExactlyTheMarkedLines) {
+  const BlockCase& c = GetParam();
+  ScratchDir dir;
+  dir.Write("B.ASM", Lines(1, 300));
+  std::string script = "move 0 300\nkey F3\ntype \"B.ASM\\n\"\nwait 5\nkey Ctrl+K Ctrl+B\n";
+  for (int k = 0; k < 25; ++k) script += "key PgDn\n";
+  // Esc takes away a message box the command may show; the editor ignores it.
+  script += "key Ctrl+K Ctrl+K\n" + std::string(c.keys) + "\nwait 5\nkey Esc\nwait 2\nkey F2\n";
+  script += "wait 5\nquit\n";
+  dir.Write("s.vsc", script);
+  const RunResult run = RunVeltrane(dir.Path(), {"--heap-kb", "16", "--script", "s.vsc"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // 25 pages down the cursor stands at the start of line 286: the block
+  // is lines 1 to 285.
+  const std::string saved = Slurp(dir / "B.ASM");
+  if (c.mayRefuse && saved == Lines(1, 300)) return;
+  EXPECT_EQ(saved, Lines(286, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, BlockAcrossRefill,
+                         ::testing::Values(BlockCase{"Delete", "key Ctrl+K Ctrl+Y", false},
+                                           BlockCase{"Cut", "key Shift+Del", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace veltrane::e2e

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The real window on a desktop: Xvfb with a 1366 x 768 screen, openbox as the
+# window manager, xdotool as the person and xclip as another program using
+# the clipboard. Each check starts Veltrane afresh in a scratch directory and
+# looks at what it saved or what the desktop shows.
+set -u
+binary=$(realpath "$1")
+work=$(mktemp -d)
+display=:$((100 + RANDOM % 400))
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export DISPLAY=$display
+Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 0.5
+setxkbmap us
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+# Starts Veltrane in $work/run and waits for its window; sets $pid and $win.
+start() {
+  rm -rf "$work/run"
+  mkdir -p "$work/run"
+  for i in $(seq 1 40); do printf 'line %d\r\n' "$i"; done >"$work/run/T.ASM"
+  (cd "$work/run" && SDL_VIDEODRIVER=x11 ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 \
+    exec "$binary" "$@" >"$work/out.log" 2>&1) &
+  pid=$!
+  win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Veltrane$' 2>/dev/null | head -n1)
+  [ -n "$win" ] || { echo "no window"; cat "$work/out.log"; return 1; }
+  sleep 1.2  # the window settles on the desktop
+  xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win"
+  sleep 0.2
+}
+# Alt+X and wait for the end.
+stop() {
+  xdotool key --clearmodifiers alt+x
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+# X Y WIDTH HEIGHT of the window's inside, on the screen (xwininfo: xdotool
+# counts the window manager's title bar in).
+geometry() {
+  local info
+  info=$(xwininfo -id "$win")
+  X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  WIDTH=$(awk '/Width:/ {print $2}' <<<"$info")
+  HEIGHT=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+# Points at frame pixel ($1, $2) at whole scale $3 of a picture centred in
+# the window; click_frame clicks there.
+point_frame() {
+  geometry
+  local s=$3
+  xdotool mousemove $((X + (WIDTH - 640 * s) / 2 + $1 * s)) $((Y + (HEIGHT - 480 * s) / 2 + $2 * s))
+  sleep 0.2
+}
+click_frame() {
+  point_frame "$@"
+  xdotool click 1
+  sleep 0.3
+}
+open_t() { xdotool key F3; sleep 0.5; xdotool type --delay 20 'T.ASM'; xdotool key Return; sleep 0.7; }
+save() { xdotool key F2; sleep 0.7; }
+line() { sed -n "${1}p" "$work/run/T.ASM" | tr -d '\r'; }
+
+# --- The window fits the screen, resizes with the picture centred, and the
+# mouse lands on the pixel under it.
+start || exit 1
+geometry
+extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+read -r left right top bottom <<<"${extents:-0 0 0 0}"
+if [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] && [ $((Y - top)) -ge 0 ] &&
+  [ $((Y + HEIGHT + bottom)) -le 768 ] && [ $((X - left)) -ge 0 ] && [ $((X + WIDTH + right)) -le 1366 ]; then
+  pass "the window fits the 1366 x 768 screen at scale 1 (${WIDTH}x${HEIGHT}+$X+$Y)"
+else
+  fail "the window does not fit the screen: ${WIDTH}x${HEIGHT}+$X+$Y, frame $extents"
+fi
+xdotool windowsize --sync "$win" 1000 700
+sleep 0.5
+open_t
+# The left edge of the text's second cell on its second row: one pixel off
+# to the left or up and the cursor lands in another cell.
+click_frame 80 145 1
+xdotool type --delay 30 'X'
+save
+[ "$(line 2)" = "lXine 2" ] && pass "after a resize to 1000 x 700 a click lands on the right pixel" ||
+  fail "click after resize: line 2 is '$(line 2)'"
+
+# Alt+Enter: full screen and back.
+xdotool key alt+Return
+sleep 0.8
+geometry
+full="${WIDTH}x${HEIGHT}"
+xdotool key alt+Return
+sleep 0.8
+geometry
+[ "$full" = "1366x768" ] && [ "${WIDTH}x${HEIGHT}" != "1366x768" ] &&
+  pass "Alt+Enter toggles full screen ($full, then ${WIDTH}x${HEIGHT})" ||
+  fail "Alt+Enter: full screen gave $full, back gave ${WIDTH}x${HEIGHT}"
+
+# A wheel notch over the text scrolls three lines; the cursor keeps its row.
+click_frame 72 129 1
+point_frame 300 200 1
+xdotool click 5
+sleep 0.4
+xdotool type --delay 30 'W'
+save
+[ "$(line 1)" = "line 1" ] && [ "$(line 4)" = "Wline 4" ] &&
+  pass "a wheel notch scrolls three lines" || fail "wheel: line 1 '$(line 1)', line 4 '$(line 4)'"
+stop
+
+# --- No key is lost: 500 characters typed 1 ms apart, in lines of 100 that
+# scroll the editor sideways, Enter pressed as fast after each.
+start || exit 1
+open_t
+expected=""
+for i in $(seq 1 5); do
+  chunk="$(printf 'row%02d' "$i")"
+  for _ in $(seq 1 19); do chunk+="abcde"; done
+  xdotool type --delay 1 "$chunk"
+  xdotool key --delay 1 Return
+  expected+="$chunk"$'\r\n'
+done
+sleep 2
+save
+printf '%s' "$expected" >"$work/expected"
+head -c "$(stat -c %s "$work/expected")" "$work/run/T.ASM" | cmp -s - "$work/expected" && pass "500 characters typed with --delay 1 all arrived" ||
+  fail "typed 500 characters, got: $(head -n 6 "$work/run/T.ASM" | tr -d "\r")"
+stop
+
+# --- The desktop clipboard both ways.
+start || exit 1
+open_t
+printf '标号 nop' | xclip -selection clipboard -i
+sleep 0.3
+xdotool key shift+Insert
+sleep 0.5
+save
+want=$(printf '标号 nop' | iconv -f UTF-8 -t GB2312)
+[ "$(line 1)" = "${want}line 1" ] && pass "text from xclip pastes as GB2312" ||
+  fail "paste: line 1 is '$(line 1 | od -c | head -2)'"
+# Ctrl+K Ctrl+B at the line start, four columns right, Ctrl+K Ctrl+K: the block is
+# the two Chinese characters; Ctrl+Ins copies it.
+xdotool key Home ctrl+k ctrl+b Right Right Right Right ctrl+k ctrl+k
+sleep 0.3
+xdotool key ctrl+Insert
+sleep 0.5
+out=$(timeout 5 xclip -selection clipboard -o 2>/dev/null)
+[ "$out" = "标号" ] && pass "a copied block arrives in xclip -o as UTF-8" ||
+  fail "copy: xclip -o gave '$out'"
+stop
+
+# --- A German layout types what its keys show; AltGr is not Alt.
+setxkbmap de
+start || exit 1
+open_t
+xdotool type --delay 40 ':/()=?@{}'
+save
+setxkbmap us
+[ "$(line 1)" = ':/()=?@{}line 1' ] && pass "a German layout types :/()=?@{}" ||
+  fail "German layout: line 1 is '$(line 1)'"
+stop
+
+[ "$failures" -eq 0 ] || { cat "$work/out.log"; exit 1; }
+echo "all desktop window checks passed"

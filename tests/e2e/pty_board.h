@@ -1,0 +1,50 @@
+// The target board at the far end of a pseudo-terminal pair: the program
+// gets the slave's name as its COM port, the test reads and writes the
+// master. A reader thread keeps everything the program sends and may answer
+// it, as a board running the transfer protocol would.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace veltrane::e2e {
+
+class PtyBoard {
+ public:
+  // Called with everything received so far after each read; returns bytes
+  // to send back (empty: nothing).
+  using Answer = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& received)>;
+
+  PtyBoard();
+  ~PtyBoard();
+  PtyBoard(const PtyBoard&) = delete;
+  PtyBoard& operator=(const PtyBoard&) = delete;
+
+  const std::string& Device() const { return device_; }
+  // Starts reading (and answering) in the background.
+  void Listen(Answer answer = {});
+  // Writes to the program from a thread of its own, so that a write larger
+  // than the terminal's buffer does not block the test.
+  void SendInBackground(std::vector<uint8_t> bytes);
+  // Stops the threads and gives what was received.
+  std::vector<uint8_t> Finish();
+  // The slave's current format, as the program set it.
+  int SlaveFd() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;  // held open so the pair lives across the program's opens
+  std::string device_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+  std::thread writer_;
+  std::mutex mutex_;
+  std::vector<uint8_t> received_;
+};
+
+}  // namespace veltrane::e2e

@@ -7,12 +7,16 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build program run install test test-plain test-asan bench fuzz clean
+.PHONY: all deps test-deps configure build program run install test test-plain test-asan bench fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+# What only the tests use joins the program's own packages.
+test-deps:
+	@scripts/install-deps.sh --test
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -35,12 +39,12 @@ install: program
 
 # The suite's plain build is the Release build a packager makes, with
 # warnings as errors.
-test-plain: deps
+test-plain: test-deps
 	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON
 	cmake --build $(RELEASE_BUILD) -j $(JOBS)
 	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+test-asan: test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Veltrane needs to build, run and test.
+# Installs the Debian packages Veltrane needs to build, run and test
+# (ghostscript reads back the PostScript the print tests produce).
 # As root it installs what is missing; otherwise it prints the apt-get line.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
-  binutils-m68hc1x srecord)
+  binutils-m68hc1x srecord lrzsz ghostscript)
 for arg in "$@"; do
   case "$arg" in
-    --test) packages+=(ghostscript zsh) ;;
+    --test) packages+=(zsh) ;;
     --fuzz) packages+=(clang libfuzzer-14-dev libclang-rt-14-dev) ;;
   esac
 done

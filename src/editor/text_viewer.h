@@ -126,6 +126,9 @@ class TextViewer : public views::View, public EditBuffer {
   uint8_t normalColour = 0;
   uint8_t blockColour = 0;
   uint8_t cursorColour = 0;
+  // While above 0, DrawAllRows and DrawRow draw nothing (Replace All
+  // without the question draws the window once, when it is done).
+  int drawingHeld = 0;
 
  protected:
   bool OwnBar(const void* p) const;

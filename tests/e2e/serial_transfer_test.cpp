@@ -148,13 +148,23 @@ TEST(SerialSend, HandshakeRepeatsTheSyncByteUntilTheBoardAnswers) {
   const auto header = std::find(got.begin(), got.end(), comm::kHeaderStart);
   ASSERT_NE(header, got.end());
   // Only synchronisation bytes before the header, at least the three the
-  // board waited for, and sent a tenth of a second apart (not in a burst).
-  const auto syncs = header - got.begin();
-  EXPECT_GE(syncs, 3);
-  EXPECT_LE(syncs, 6);
+  // board waited for.
+  EXPECT_GE(header - got.begin(), 3);
   EXPECT_TRUE(std::all_of(got.begin(), header, [](uint8_t b) { return b == comm::kSyncByte; }));
   const Bytes expected = FileOnWire("PROG.S19", data, DosStamp(kStamp));
   EXPECT_EQ(Bytes(header, got.end()), Bytes(expected.begin() + 1, expected.end()));
+}
+
+TEST(SerialSend, HandshakeSyncComesEveryTenthOfASecondWhileNobodyAnswers) {
+  SerialSession s;
+  s.dir.Write("A.TXT", "abc");
+  PtyBoard board;
+  board.Listen();
+  // 0.35 s on the program's clock: the first byte and three repeats.
+  s.Run(kHandshakeOn + kOpenSend + "type \"A.TXT\\n\"\nwait 35\nkey Esc\nwait 50\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(board.Finish(), (Bytes{0x1F, 0x1F, 0x1F, 0x1F}));
 }
 
 TEST(SerialSend, HostLineTakesTheConfiguredFormat) {

@@ -6,6 +6,8 @@
 set -u
 binary=$(realpath "$1")
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 display=:$((100 + RANDOM % 400))
 pids=()
 cleanup() {

@@ -12,6 +12,7 @@
 #include "controls/progress_bar.h"
 #include "controls/scroll_bar.h"
 #include "editor/edit_buffer.h"
+#include "editor/file_form.h"
 #include "editor/position_indicator.h"
 #include "views/event.h"
 #include "views/view.h"
@@ -126,6 +127,8 @@ class TextViewer : public views::View, public EditBuffer {
   uint8_t normalColour = 0;
   uint8_t blockColour = 0;
   uint8_t cursorColour = 0;
+  // How the text's file keeps it on disk: set by a load, used by a save.
+  FileForm fileForm;
 
  protected:
   bool OwnBar(const void* p) const;

@@ -163,7 +163,8 @@ FileForm FormSniffer::Result() const {
   else if (utf8Whole && utf8ToGb_) {
     f.encoding = TextEncoding::kUtf8;
     f.utf8Bom = bom_;
-  } else if (gbk_ && gbkLead_ == 0 && !bom_)
+  } else if (!utf8Whole && gbk_ && gbkLead_ == 0 && !bom_)
+    // (Valid UTF-8 is UTF-8 even where its bytes would pair up as GBK.)
     f.encoding = TextEncoding::kGbk;
   else
     f.encoding = TextEncoding::kAsIs;

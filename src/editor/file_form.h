@@ -4,11 +4,11 @@
 // The editor's text is GB2312. A file that is valid GB2312 or pure ASCII
 // is read and written as its bytes. A valid UTF-8 file whose every
 // character has a GB2312 form is converted for editing and written back as
-// UTF-8 (a byte-order mark it started with included). A valid GBK file is
-// edited as its bytes (its GB2312 characters are GB2312 already) and so
-// written back as GBK. Any other file (characters GB2312 lacks, invalid
-// sequences) is edited as its bytes and written back byte for byte:
-// nothing is ever converted with a loss.
+// UTF-8 (a byte-order mark it started with included). A valid GBK file
+// that is not valid UTF-8 is edited as its bytes (its GB2312 characters
+// are GB2312 already) and so written back as GBK. Any other file
+// (characters GB2312 lacks, invalid sequences) is edited as its bytes and
+// written back byte for byte: nothing is ever converted with a loss.
 //
 // The line ends a save writes are those of the file's first line end (CR
 // LF, LF or a lone CR); a file without any, and a new text, get CR LF.

@@ -7,8 +7,8 @@
 #include "screen/colours.h"
 #include "screen/file_names.h"
 #include "screen/text_output.h"
-#include "views/mouse.h"
 #include "views/commands.h"
+#include "views/mouse.h"
 #include "views/shared_state.h"
 
 namespace veltrane::editor {

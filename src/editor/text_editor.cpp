@@ -7,6 +7,7 @@
 #include "editor/editor_settings.h"
 #include "editor/line_edit.h"
 #include "platform/gb2312_codec.h"
+#include "screen/strings.h"
 #include "views/commands.h"
 #include "views/keys.h"
 
@@ -135,9 +136,16 @@ void TextEditor::TypeBytes(std::string_view bytes) {
   // idle pass counts already.
   const bool insert = ReadInsertMode() != 0;
   const int line = CursorLine();
-  if (!TypeInto(GetLine(line), CursorColumn(), bytes, insert)) return;
+  std::string s = GetLine(line);
+  // Overwriting the first byte of a two-byte character takes its second
+  // byte too: no byte of a character is left alone.
+  const size_t after = static_cast<size_t>(CursorColumn() - 1) + bytes.size();
+  if (!insert && screen::InsideGbCharacter(s, after))
+    s = DeleteByte(s, static_cast<int>(after) + 1);
+  if (!TypeInto(s, CursorColumn(), bytes, insert)) return;
   const bool appended = line > lineCount;
   if (appended && !AddMissingLines(line)) return;
+  if (!appended && s != GetLine(line)) SetLine(line, s);
   for (char ch : bytes) {
     const std::string s =
         *TypeInto(GetLine(line), CursorColumn(), std::string_view(&ch, 1), insert);
@@ -182,7 +190,11 @@ void TextEditor::DeleteChar() {
   if (line > lineCount) return;
   const std::string s = GetLine(line);
   if (static_cast<int>(s.size()) >= col) {
-    SetLine(line, DeleteByte(s, col));
+    // A two-byte character goes whole.
+    std::string rest = DeleteByte(s, col);
+    if (screen::GbCharacterBytes(s, static_cast<size_t>(col - 1)) == 2)
+      rest = DeleteByte(rest, col);
+    SetLine(line, rest);
     DrawRow(curRow);
     return;
   }
@@ -205,8 +217,13 @@ void TextEditor::BackspaceChar() {
     return;
   }
   if (col > 1) {
-    SetLine(line, DeleteByte(s, col - 1));
-    const ViewPlace p = PlaceAfterBackspace({leftCol, topLine, curCol, curRow}, cols);
+    // The character left of the cursor goes whole, one or two bytes.
+    const int bytes = screen::InsideGbCharacter(s, static_cast<size_t>(col - 2)) ? 2 : 1;
+    std::string rest = DeleteByte(s, col - 1);
+    if (bytes == 2) rest = DeleteByte(rest, col - 2);
+    SetLine(line, rest);
+    ViewPlace p{leftCol, topLine, curCol, curRow};
+    for (int i = 0; i < bytes; ++i) p = PlaceAfterBackspace(p, cols);
     const bool jumped = p.leftCol != leftCol;
     curCol = p.curCol;
     if (jumped)

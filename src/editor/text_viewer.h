@@ -132,6 +132,12 @@ class TextViewer : public views::View, public EditBuffer {
 
  protected:
   bool OwnBar(const void* p) const;
+  // Whether view cell (col, row) holds the second byte of a two-byte
+  // character of its line.
+  bool InsideCharacterAt(int col, int row) const;
+  // A cursor that a scroll left on the second byte of a character moves
+  // off it: to the right after a move right, else onto its first byte.
+  void StepOffTrailByte(bool extend, bool rightward);
   bool NavigationCommand(views::Event& e);
   bool BlockKey(views::Event& e);
   bool MouseEvent(views::Event& e);

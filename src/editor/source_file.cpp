@@ -406,6 +406,9 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
     return result;
   }
 
+  // The loaded lines are the text's start, not a change to undo.
+  const bool recording = v.history.enabled;
+  v.history.enabled = false;
   DosFileSource source(handle);
   Utf8ToGbSource converted(source, form.utf8Bom);
   SourceLineReader reader(form.encoding == TextEncoding::kUtf8 ? static_cast<ByteSource&>(converted)
@@ -435,6 +438,8 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
     v.RefillWindow(0);
     v.modified = 0;
   }
+  v.history.enabled = recording;
+  v.history.Clear();
   result.status = LoadStatus::kLoaded;
   return result;
 }
@@ -464,7 +469,7 @@ SaveResult SaveAs(TextViewer& v, const std::string& rawName) {
   r = inPlace ? SaveInPlace(v, name, nature, r) : SaveByRename(v, name, exists, r);
   if (!r.Saved()) return r;
   v.fileName = name;
-  v.modified = 0;
+  v.MarkSaved();
   return r;
 }
 

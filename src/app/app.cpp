@@ -5,6 +5,7 @@
 #include "app/ide_commands.h"
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
+#include "app/settings_file.h"
 #include "app/text_rescue.h"
 #include "comm/comm_settings.h"
 #include "controls/clock.h"
@@ -229,10 +230,11 @@ void App::Execute(views::Event& e) {
 
 int ProgramBody() {
   // Start-up of the subsystems: glyph store, input methods, then the serial
-  // line's defaults.
+  // line's defaults and the settings file over every default.
   screen::InitTextOutput();
   input::InitInputTables();
   comm::InitCommSettings();
+  LoadSettingsAtStart();
   editor::InstallSearchHooks();
   DefaultEditorPlacement[0] = 70;
   DefaultEditorPlacement[1] = 100;

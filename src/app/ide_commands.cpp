@@ -4,6 +4,7 @@
 #include "app/assemble_command.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
+#include "app/settings_file.h"
 #include "app/text_rescue.h"
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
@@ -39,6 +40,11 @@ void ShowBox(App& app, const std::string& title, const std::string& text, uint16
 // the system members are on the desktop).
 editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
   return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+}
+
+// A settings dialog that ended with OK leaves its settings for the next run.
+void KeepSettingsAfterOk(const views::Event& e) {
+  if (e.what == views::evt::kCommand && e.command == cmd::kOk) SaveSettingsAfterOk();
 }
 
 }  // namespace
@@ -146,9 +152,11 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       return true;
     case cmd::kEditorOptions:
       editor::RunEditorOptionsDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kEditorColours:
       editor::RunEditorColourDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kSendFile: {
       std::string name;
@@ -161,20 +169,25 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       return true;
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kCommProtocol:
       comm::RunCommProtocolDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kAsciiCode:
       comm::RunAsciiCodeDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kPrint: {
       auto* w = CurrentEditWindow(desktop);
       print::RunPrintDialog(app, w != nullptr ? w->title : std::string(), e);
+      KeepSettingsAfterOk(e);
       return true;
     }
     case cmd::kPrinterSetup:
       print::RunPrinterSetupDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     default:
       return false;

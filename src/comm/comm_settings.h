@@ -2,7 +2,8 @@
 // three settings dialogs edit (port and framing choices, baud rate, buffer
 // sizes, protocol and text-mode options) and the line settings derived
 // from them, which the UART driver and the file transfers read when a
-// transfer opens. Nothing is kept on disk.
+// transfer opens. The settings file keeps them from run to run (see
+// app/settings_file.h).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 set -u
 build=$1
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
 

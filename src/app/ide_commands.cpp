@@ -9,7 +9,9 @@
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
 #include "comm/receive_window.h"
+#include "comm/send_string_dialog.h"
 #include "comm/send_window.h"
+#include "comm/terminal_window.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -70,6 +72,10 @@ std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) 
          screen::IntToStr(static_cast<int32_t>(largestFreeBytes / 1024)) + "K\r" +
          "Free Conventional Memory       :" +
          screen::IntToStr(static_cast<int32_t>(totalFreeBytes / 1024)) + "K";
+}
+
+std::string TerminalBusyText() {
+  return platform::Gb("终端窗口正在使用串口,请先关闭终端窗口.");
 }
 
 bool HandleIdeCommand(App& app, views::Event& e) {
@@ -151,14 +157,31 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       editor::RunEditorColourDialog(app, e);
       return true;
     case cmd::kSendFile: {
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Send File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       std::string name;
       if (AskFileName(app, name, "Send File", "*.*") && FileExists(name))
         app.ExecView(views::Window::Create<comm::SendWindow>(name), e);
       return true;
     }
     case cmd::kReceiveFile:
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Receive File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       app.ExecView(views::Window::Create<comm::ReceiveWindow>(), e);
       return true;
+    case cmd::kReceiveString:
+      comm::OpenTerminal(desktop);
+      return true;
+    case cmd::kSendString: {
+      comm::TerminalWindow* t = comm::OpenTerminal(desktop);
+      std::string text;
+      if (t->lineUp && comm::RunSendStringDialog(app, text, e)) t->SendLine(text);
+      return true;
+    }
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);
       return true;

@@ -18,8 +18,8 @@ constexpr int kLineCells = 40;
 }  // namespace
 
 views::Window* MakeSendStringDialog(std::string& text) {
-  auto* d = views::Window::Create<views::Window>(controls::DialogRect(420, 110), "Send String",
-                                                 true);
+  auto* d =
+      views::Window::Create<views::Window>(controls::DialogRect(420, 110), "Send String", true);
   d->Insert(new controls::Label(controls::label::kTransparent, 20, 45, Gb("字符串:"), kRedText));
   d->Insert(new controls::InputLine(85, 45, text, kLineCells, controls::line::kSunken));
   d->Insert(new controls::Button(120, 78, 180, 98, Gb("确定"), key::kAltO, cmd::kOk));

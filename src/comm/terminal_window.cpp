@@ -196,8 +196,8 @@ void TerminalWindow::HandleEvent(views::Event& e) {
     }
     const int page = std::max(1, RowsShown() - 1);
     if (e.keyCode == key::kPgUp || e.keyCode == key::kPgDn) {
-      const size_t total = screen.RowCount(static_cast<size_t>(Columns()),
-                                           TheCommSettings.ascii.wrapAtWidth != 0);
+      const size_t total =
+          screen.RowCount(static_cast<size_t>(Columns()), TheCommSettings.ascii.wrapAtWidth != 0);
       const size_t most = total > static_cast<size_t>(RowsShown()) ? total - RowsShown() : 0;
       if (e.keyCode == key::kPgUp)
         scrolledBack = std::min(most, scrolledBack + page);

@@ -12,6 +12,7 @@
 #include "comm/send_string_dialog.h"
 #include "comm/send_window.h"
 #include "comm/terminal_window.h"
+#include "controls/change_dir_dialog.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -74,8 +75,10 @@ std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) 
          screen::IntToStr(static_cast<int32_t>(totalFreeBytes / 1024)) + "K";
 }
 
-std::string TerminalBusyText() {
-  return platform::Gb("终端窗口正在使用串口,请先关闭终端窗口.");
+std::string TerminalBusyText() { return platform::Gb("终端窗口正在使用串口,请先关闭终端窗口."); }
+
+std::string MissingDirText(const std::string& typed) {
+  return platform::Gb("目录不存在: ") + typed;
 }
 
 bool HandleIdeCommand(App& app, views::Event& e) {
@@ -110,6 +113,12 @@ bool HandleIdeCommand(App& app, views::Event& e) {
         if (editor::RunGoToLineDialog(app, line, e)) views::Message(w, cmd::kGoToLineNumber, &line);
       }
       return true;
+    case cmd::kChangeDir: {
+      std::string typed;
+      if (controls::AskDirectory(desktop, typed) && !controls::EnterDirectory(typed))
+        ShowBox(app, "Change dir", MissingDirText(typed), controls::mb::kOkButton, e);
+      return true;
+    }
     case cmd::kDosShell:
       DosShell(app);
       return true;

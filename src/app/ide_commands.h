@@ -30,5 +30,7 @@ std::string AboutText();
 std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes);
 // Why Send File and Receive File do not start while the terminal is open.
 std::string TerminalBusyText();
+// Why Change dir left the current directory as it was.
+std::string MissingDirText(const std::string& typed);
 
 }  // namespace veltrane::app

@@ -165,6 +165,7 @@ void TerminalWindow::Drain(bool paint) {
     size_t n = 0;
     while (driver.rxCount > 0 && n < kReadPiece) piece[n++] = driver.ReceiveByte();
     screen.Feed(piece, n, TheCommSettings.ascii);
+    bytesReceived += n;
   }
   if (paint && screen.Version() != drawnVersion_) DrawText();
 }

@@ -60,6 +60,7 @@ class TerminalWindow : public views::Window {
   TerminalScreen screen;
   bool lineUp = false;
   size_t scrolledBack = 0;  // rows above the newest shown at the bottom
+  uint64_t bytesReceived = 0;
 
  private:
   void SendFilePiece();

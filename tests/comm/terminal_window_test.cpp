@@ -112,6 +112,7 @@ TEST_F(TerminalWindowTest, BoardAnswerLandsInTheScrollBackAndEchoShowsTyping) {
   Key(*w, key::kEnter);
   Board(*w, "8000 12 34\r\n> ");
   EXPECT_EQ(Lines(*w), (std::vector<std::string>{"MD 8000", "8000 12 34", "> "}));
+  EXPECT_EQ(w->bytesReceived, 14u);  // the echo is not counted
   delete w;
 }
 

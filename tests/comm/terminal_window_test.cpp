@@ -116,6 +116,22 @@ TEST_F(TerminalWindowTest, BoardAnswerLandsInTheScrollBackAndEchoShowsTyping) {
   delete w;
 }
 
+TEST_F(TerminalWindowTest, AppIdleTakesTheBoardsBytesWhileAnotherWindowIsInFront) {
+  views::Group desktop;
+  auto* w = views::Window::Create<TerminalWindow>();
+  desktop.Insert(w);
+  auto* front =
+      views::Window::Create<views::Window>(views::Rect{100, 100, 300, 250}, "front", false);
+  desktop.Insert(front);
+  ASSERT_EQ(desktop.Current(), front);
+  line_->PeerSend(B("ready\r\n"));
+  for (int i = 0; i < 10; ++i) machine_.Poll();
+  desktop.Idle();  // only the front window's idle work
+  EXPECT_EQ(w->bytesReceived, 0u);
+  DrainTerminal();
+  EXPECT_EQ(Lines(*w), (std::vector<std::string>{"ready", ""}));
+}
+
 TEST_F(TerminalWindowTest, ReceiveSettingsApplyToWhatTheBoardSends) {
   TheCommSettings.ascii.addLineFeed = 1;
   TheCommSettings.ascii.force7Bit = 1;

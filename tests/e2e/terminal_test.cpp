@@ -108,6 +108,27 @@ TEST(Terminal, SendStringWithLineEndsAndEchoLeavesTheTerminalOpen) {
             std::nullopt);
 }
 
+TEST(Terminal, ReceiveSettingsShapeWhatTheBoardSends) {
+  TerminalSession s;
+  const std::string line = std::string(100, 'X') + "\r\n" + "\xC1\xC2" + "C\r> ";
+  PtyBoard board;
+  board.Listen();
+  board.SendInBackground(Bytes(line.begin(), line.end()));
+  // Setup Ascii Code: the receive group's three boxes on.
+  s.Run("key Alt+O Up Enter\nkey Tab Space Down Space Down Space Enter\n" + kOpenTerminal +
+            "wait 300\nscreenshot t.png\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  comm::AsciiSettings a;
+  a.addLineFeed = 1;
+  a.force7Bit = 1;
+  a.wrapAtWidth = 1;
+  const auto shot = s.Shot("t.png");
+  EXPECT_EQ(DiffersFromTerminal(shot, line, a), std::nullopt);
+  // Without the settings the screen would be another one.
+  EXPECT_NE(DiffersFromTerminal(shot, line, {}), std::nullopt);
+}
+
 TEST(Terminal, TextFileGoesOutLineByLine) {
   TerminalSession s;
   s.dir.Write("PROG.S19", "S1130000285F245F2212226A000424290008237C2A\r\nS9030000FC\r\n");

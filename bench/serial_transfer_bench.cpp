@@ -2,7 +2,7 @@
 // program run headless, beside Debian's lrzsz (sz to rz, ZMODEM) over the
 // same kind of pair. The program's figures run from the first byte on the
 // line to the last (a send) or to the file complete on disk (a receive);
-// lrzsz's from the start of both programs to their end.
+// lrzsz's from the start of sz to the end of both.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -195,39 +195,22 @@ void BM_VeltraneReceive1MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 
-// sz on the slave, rz on the master: one ZMODEM transfer, both programs
-// started and ended.
+// One ZMODEM transfer. rz is started first and given a moment to set its
+// end of the line (setting it flushes what is waiting there, so a request
+// from sz that came first would be lost and only a ten-second retry would
+// save it); the time runs from the start of sz to the end of both.
+// Argument 0: sz on the slave and rz on the master; 1: the other way round.
 void BM_LrzszSzToRz1MB(benchmark::State& state) {
   const std::vector<uint8_t> data = FileBytes();
+  const bool szOnMaster = state.range(0) == 1;
   for (auto _ : state) {
     Scratch from, to;
     from.Write("BIG.BIN", data);
     Pty pty;
+    const pid_t rz = Spawn({"rz", "-q", "-y"}, to.dir, szOnMaster ? pty.slave : pty.master);
+    usleep(200000);
     const auto start = Clock::now();
-    // The sender first, as a person starts it; rz answers its request.
-    const pid_t sz = Spawn({"sz", "-q", "BIG.BIN"}, from.dir, pty.slave);
-    const pid_t rz = Spawn({"rz", "-q", "-y"}, to.dir, pty.master);
-    waitpid(sz, nullptr, 0);
-    waitpid(rz, nullptr, 0);
-    const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const fs::path out = to.dir / "BIG.BIN";
-    if (!fs::exists(out) || fs::file_size(out) != kFileBytes)
-      state.SkipWithError("lrzsz did not complete");
-    state.SetIterationTime(elapsed);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
-}
-
-// The other way round: sz on the master, rz on the slave.
-void BM_LrzszRzToSz1MB(benchmark::State& state) {
-  const std::vector<uint8_t> data = FileBytes();
-  for (auto _ : state) {
-    Scratch from, to;
-    from.Write("BIG.BIN", data);
-    Pty pty;
-    const auto start = Clock::now();
-    const pid_t sz = Spawn({"sz", "-q", "BIG.BIN"}, from.dir, pty.master);
-    const pid_t rz = Spawn({"rz", "-q", "-y"}, to.dir, pty.slave);
+    const pid_t sz = Spawn({"sz", "-q", "BIG.BIN"}, from.dir, szOnMaster ? pty.master : pty.slave);
     waitpid(sz, nullptr, 0);
     waitpid(rz, nullptr, 0);
     const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -241,7 +224,11 @@ void BM_LrzszRzToSz1MB(benchmark::State& state) {
 
 BENCHMARK(BM_VeltraneSend1MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_VeltraneReceive1MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LrzszSzToRz1MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LrzszRzToSz1MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LrzszSzToRz1MB)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

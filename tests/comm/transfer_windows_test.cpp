@@ -15,6 +15,7 @@
 #include "comm/receive_window.h"
 #include "comm/send_window.h"
 #include "comm/transfer_status.h"
+#include "controls/button.h"
 #include "controls/control_fixture.h"
 #include "controls/label.h"
 #include "platform/memory_serial_line.h"
@@ -98,6 +99,15 @@ TEST_F(TransferWindowsTest, SendGoesSyncThenHeaderThenPiecesThenEndsWithOk) {
   delete w;
   EXPECT_TRUE(status_->text.empty());
   EXPECT_FALSE(line_->IsOpen());
+}
+
+TEST_F(TransferWindowsTest, HandshakeTimerLeavesTheFocusOnTheAbortButton) {
+  Write("A.TXT", "abc");
+  TheCommSettings.protocol.waitForAnswer = 1;
+  auto* w = views::Window::Create<SendWindow>("A.TXT");
+  ASSERT_NE(w->handshakeTimer, nullptr);
+  EXPECT_NE(dynamic_cast<controls::Button*>(w->group->Current()), nullptr);
+  delete w;
 }
 
 TEST_F(TransferWindowsTest, AFileThatCannotBeOpenedLeavesTheLineAlone) {

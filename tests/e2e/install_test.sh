@@ -14,12 +14,13 @@ DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/insta
   { cat "$work/install.log"; fail "cmake --install failed"; }
 root=$work/stage/usr/local
 for f in bin/veltrane share/veltrane/hzk16 share/veltrane/PY.QDX share/veltrane/WB.QDX \
-  share/applications/veltrane.desktop share/icons/hicolor/48x48/apps/veltrane.png; do
+  share/veltrane/AS11 share/applications/veltrane.desktop \
+  share/icons/hicolor/48x48/apps/veltrane.png; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done
 [ -x "$root/bin/veltrane" ] || fail "bin/veltrane is not executable"
-cmp -s "$build/hzk16" "$root/share/veltrane/hzk16" || fail "share/veltrane/hzk16 differs from the build's"
-for f in PY.QDX WB.QDX; do
+[ -x "$root/share/veltrane/AS11" ] || fail "share/veltrane/AS11 is not executable"
+for f in hzk16 PY.QDX WB.QDX; do
   cmp -s "$build/$f" "$root/share/veltrane/$f" || fail "share/veltrane/$f differs from the build's"
 done
 grep -qx 'Exec=veltrane' "$root/share/applications/veltrane.desktop" || fail "the desktop entry does not start veltrane"

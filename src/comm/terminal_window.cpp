@@ -46,8 +46,12 @@ bool TerminalHoldsLine() { return TheTerminal != nullptr && TheTerminal->lineUp;
 
 TerminalWindow* OpenTerminal(views::Group& desktop) {
   if (TheTerminal != nullptr && desktop.Contains(TheTerminal)) {
-    desktop.Select(TheTerminal);
-    return TheTerminal;
+    if (TheTerminal->lineUp) {
+      desktop.Select(TheTerminal);
+      return TheTerminal;
+    }
+    // The port could not be opened last time: try it afresh.
+    desktop.Delete(TheTerminal);
   }
   auto* t = views::Window::Create<TerminalWindow>();
   desktop.InsertAndShow(t);

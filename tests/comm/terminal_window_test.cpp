@@ -132,6 +132,22 @@ TEST_F(TerminalWindowTest, AppIdleTakesTheBoardsBytesWhileAnotherWindowIsInFront
   EXPECT_EQ(Lines(*w), (std::vector<std::string>{"ready", ""}));
 }
 
+TEST_F(TerminalWindowTest, BothCommandsShareOneTerminalAndAFailedOneIsTriedAfresh) {
+  views::Group desktop;
+  line_->FailOpenWith("Device or resource busy");
+  TerminalWindow* failed = OpenTerminal(desktop);
+  EXPECT_FALSE(failed->lineUp);
+  line_->FailOpenWith("");
+  TerminalWindow* t = OpenTerminal(desktop);
+  EXPECT_TRUE(t->lineUp);
+  // The failed one is gone (its memory may well hold the new one now).
+  EXPECT_EQ(desktop.WindowCount(), 1);
+  EXPECT_EQ(t->screen.Lines().front(), "");
+  EXPECT_EQ(OpenTerminal(desktop), t);
+  EXPECT_EQ(desktop.WindowCount(), 1);
+  EXPECT_EQ(line_->Opens(), 1);
+}
+
 TEST_F(TerminalWindowTest, ReceiveSettingsApplyToWhatTheBoardSends) {
   TheCommSettings.ascii.addLineFeed = 1;
   TheCommSettings.ascii.force7Bit = 1;

@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/ide_commands.h"
 #include "comm/comm_settings.h"
 #include "comm/terminal_window.h"
+#include "controls/message_box.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -147,19 +150,32 @@ TEST(Terminal, TransfersWaitForTheTerminalAndSendFileWorksOnceItIsClosed) {
   s.dir.Write("A.TXT", "abc");
   PtyBoard board;
   board.Listen();
-  // Send File with the terminal open: a message, and nothing on the line.
-  s.Run(kOpenTerminal + kSendFileAfterTerminal + "wait 10\nscreenshot busy.png\nkey Enter\n" +
-            "key Alt+F3\nwait 10\nkey Alt+T Enter\ntype \"A.TXT\\n\"\nwait 100\n",
+  // Send File and Receive File with the terminal open: a message each, and
+  // nothing on the line; then the terminal closes and Send File runs.
+  s.Run(kOpenTerminal + kSendFileAfterTerminal + "wait 10\nscreenshot send.png\nkey Enter\n" +
+            "key Alt+T Down Down Enter\nwait 10\nscreenshot receive.png\nkey Enter\n" +
+            "key Alt+F3\nwait 10\nkey Alt+T Up Up Enter\ntype \"A.TXT\\n\"\nwait 100\n",
         board.Device());
   ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
   const Bytes got = board.Finish();
   ASSERT_EQ(got.size(), 22u);
   EXPECT_EQ(Bytes(got.begin(), got.begin() + 2), (Bytes{0x1F, 0xE0}));
   EXPECT_EQ(Text(Bytes(got.end() - 3, got.end())), "abc");
-  // The message box covers the terminal's middle: its light grey face, where
-  // the terminal is black.
-  const auto busy = s.Shot("busy.png");
-  EXPECT_EQ(busy.Pixel(160, 275), 0xAAAAAAu);
+  // Each message box, drawn in-process: its frame, title and text (the
+  // button shows its focus only in the run).
+  for (const auto& [shot, title] : {std::pair<std::string, std::string>{"send.png", "Send File"},
+                                    {"receive.png", "Receive File"}}) {
+    ReferenceScreen ref;
+    auto* box = views::Window::Create<controls::MessageBox>(title, app::TerminalBusyText(),
+                                                            controls::mb::kOkButton);
+    box->Draw();
+    const views::Rect b = box->bounds;
+    EXPECT_EQ(RegionDiffers(s.Shot(shot), ref.Shot(),
+                            {b.x1, b.y1, b.x2, static_cast<int16_t>(b.y1 + 50)}),
+              std::nullopt)
+        << shot;
+    delete box;
+  }
 }
 
 }  // namespace

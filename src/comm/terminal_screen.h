@@ -3,11 +3,11 @@
 // and the text-mode settings. CR returns to the start of the line (and also
 // ends it with "add a line feed"), LF starts a new line, BS steps back one
 // character, TAB goes to the next multiple of 8, BEL is counted and shows
-// nothing; every other
-// control byte is shown as "^X". A GB2312 pair is one character, even when
-// its two bytes arrive in two reads; a byte >= 80h that is not half of a
-// pair is shown as "<XX>" so it can never pair with its neighbour.
-// With "force 7 bits" bit 7 of every received byte is cleared first.
+// nothing; every other control byte is shown as "^X". A GB2312 pair is one
+// character, even when its two bytes arrive in two reads; a byte >= 80h
+// that is not half of a pair is shown as "<XX>" so it can never pair with
+// its neighbour. With "force 7 bits" bit 7 of every received byte is
+// cleared first.
 #pragma once
 
 #include <cstddef>

@@ -35,8 +35,7 @@ using platform::Gb;
 using platform::host::ReadPng;
 using platform::host::RgbImage;
 
-constexpr uint32_t kBlack = 0x000000, kGrey = 0xAAAAAA, kWhite = 0xFFFFFF, kRed = 0xAA0000,
-                   kBlue = 0x0000AA;
+constexpr uint32_t kBlack = 0x000000, kGrey = 0xAAAAAA, kRed = 0xAA0000, kBlue = 0x0000AA;
 
 // Opens the file in an editor window, then File > Print (F3 leaves the
 // File box on "Open...", four items above "Print").

@@ -39,8 +39,9 @@ pid_t Start(const ScratchDir& dir, const std::string& script) {
   posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-  std::string binary = VELTRANE_BINARY, flag = "--script", file = "s.vsc";
-  char* argv[] = {binary.data(), flag.data(), file.data(), nullptr};
+  std::string binary = VELTRANE_BINARY, flag = "--script", file = "s.vsc",
+              noSettings = "--no-settings";
+  char* argv[] = {binary.data(), flag.data(), file.data(), noSettings.data(), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, VELTRANE_BINARY, &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -72,13 +73,18 @@ bool AppearsWithin(const fs::path& p, int seconds) {
 }
 
 // A new window with text, then DEMO.ASM opened and changed; the program
-// is then kept busy on the virtual clock (days of it) until the signal.
+// is then kept busy on the virtual clock (a month of it) until the signal.
 const char* const kChangeTwoTexts =
     "key Alt+F Enter\n"
     "type \"fresh\"\n"
     "key F3\ntype \"DEMO.ASM\\n\"\nwait 5\n"
     "type \"hello \"\n";
-const char* const kStayUp = "screenshot ready.png\nwait 8640000\nwait 8640000\nwait 8640000\n";
+// Each wait is a day of virtual time, well over half a second of real time.
+const std::string kStayUp = [] {
+  std::string s = "screenshot ready.png\n";
+  for (int i = 0; i < 30; ++i) s += "wait 8640000\n";
+  return s;
+}();
 
 struct SignalCase {
   int signal;

@@ -22,6 +22,8 @@ using settings_testing::Layout;
 using settings_testing::Members;
 using settings_testing::Mouse;
 using settings_testing::Step;
+using settings_testing::Then;
+using settings_testing::Type;
 namespace keys = settings_testing::keys;
 
 constexpr uint16_t kAltP = 0x1900, kAltS = 0x1F00;
@@ -46,15 +48,6 @@ class PrintDialogTest : public settings_testing::SettingsDialogTest {
 
   void Run(const std::string& name, std::vector<Step> steps) {
     PlayInto(std::move(steps), [&] { RunPrintDialog(app, name, e); });
-  }
-  static std::vector<Step> Type(const char* text) {
-    std::vector<Step> out;
-    for (const char* p = text; *p != 0; ++p) out.push_back(Key(keys::Char(*p)));
-    return out;
-  }
-  static std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   }
 
   // For a step's check: whether the error box for `name` stands on the

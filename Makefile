@@ -1,15 +1,22 @@
 # Convenience wrapper around CMake/CTest.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build program run install test test-plain test-asan bench clean
+.PHONY: all deps test-deps configure build program run install test test-plain test-asan bench fuzz clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
+
+# What only the tests use joins the program's own packages.
+test-deps:
+	@scripts/install-deps.sh --test
 
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -30,11 +37,15 @@ install: program
 	cmake --build $(BUILD) -j $(JOBS) --target desktop_icon
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+# The suite's plain build is the Release build a packager makes, with
+# warnings as errors.
+test-plain: test-deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVELTRANE_WERROR=ON
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	cd $(RELEASE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON
+test-asan: test-deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELTRANE_SANITIZE=ON -DVELTRANE_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -43,6 +54,16 @@ test: test-plain test-asan
 
 bench: build
 	$(BUILD)/veltrane_bench
+	$(BUILD)/as11/as11_bench
+
+# Only the fuzz targets (clang, libFuzzer, ASan + UBSan), each run for
+# FUZZ_SECONDS on a scratch copy of its seed corpus.
+fuzz:
+	@scripts/install-deps.sh --fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANE_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target veltrane_fuzzers
+	scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,6 @@
 // How long a large source file takes to open into an editor window and to
 // be saved again: 30000 lines, 1.2 MB, on a scratch drive.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,14 +9,9 @@
 #include <string>
 
 #include "editor/edit_window.h"
-#include "editor/editor_settings.h"
 #include "editor/text_editor.h"
 #include "platform/gb2312_codec.h"
-#include "platform/machine.h"
-#include "screen/graphics_kernel.h"
-#include "screen/xms.h"
-#include "views/event_readers.h"
-#include "views/mouse.h"
+#include "scratch_machine.h"
 
 namespace veltrane::editor {
 namespace {
@@ -29,33 +23,8 @@ constexpr int kLines = 30000;
 constexpr size_t kFileBytes = 1200 * 1000;
 
 // The scratch drive with the file, and a machine whose C: it is.
-struct Bench {
-  fs::path dir;
-  std::unique_ptr<platform::Machine> machine;
-
-  Bench() {
-    std::random_device rd;
-    dir = fs::temp_directory_path() /
-          ("veltrane-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-    fs::create_directories(dir);
-    WriteFile();
-    platform::MachineConfig cfg;
-    cfg.virtualClock = true;
-    cfg.dos.startDir = dir.string();
-    machine = std::make_unique<platform::Machine>(cfg);
-    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
-    screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
-    views::MouseInit();
-    views::InitEventDrivers();
-    ResetEditorSettings();
-  }
-  ~Bench() {
-    views::DoneEventDrivers();
-    screen::XmsPresent = 0;
-    machine.reset();
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct Bench : bench::ScratchMachine {
+  Bench() : ScratchMachine("bench") { WriteFile(); }
 
   // Assembly-looking lines, some with labels and TABs, each padded (or cut)
   // to 38 bytes so that with CR LF the file has exactly its size.

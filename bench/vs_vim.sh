@@ -37,15 +37,17 @@ cp "$work/BIG.ASM" "$work/original"
   exit 1
 }
 
-# Veltrane's scripts. The replace dialog: the search text, Tab, the
-# replacement, then Tab into the check boxes, whole words on (the second)
-# and the question off (the third); Alt+A replaces all, Enter closes the
-# "nothing more" box, F2 saves, and the script's end quits.
+# Veltrane's scripts. Drawing a window drops keys typed ahead, so each
+# window gets a few idle passes (wait) before the next key. The replace
+# dialog: the search text, Tab, the replacement, then Tab into the check
+# boxes, whole words on (the second) and the question off (the third);
+# Alt+A replaces all (one poll a replacement, hence the long wait), Enter
+# closes the "nothing more" box, F2 saves, and the script's end quits.
 printf 'screenshot shot.png\n' >"$work/startup.vsc"
-printf 'key F3\ntype "BIG.ASM\\n"\nkey F2\n' >"$work/open-save.vsc"
-printf '%s\n' 'key F3' 'type "BIG.ASM\n"' 'key Alt+S Down Enter' 'type "count"' 'key Tab' \
-  'type "total"' 'key Tab Down Space Down Space' 'key Alt+A' 'key Enter' 'key F2' \
-  >"$work/replace.vsc"
+printf '%s\n' 'key F3' 'type "BIG.ASM\n"' 'wait 5' 'key F2' >"$work/open-save.vsc"
+printf '%s\n' 'key F3' 'type "BIG.ASM\n"' 'wait 5' 'key Alt+S Down Enter' 'wait 5' \
+  'type "count"' 'key Tab' 'type "total"' 'key Tab Down Space Down Space' 'key Alt+A' \
+  'wait 6000' 'key Enter' 'key F2' >"$work/replace.vsc"
 
 now() { date +%s%N; }
 
@@ -53,6 +55,7 @@ now() { date +%s%N; }
 # prints nanoseconds.
 timed() {
   cp "$work/original" "$work/BIG.ASM"
+  rm -f "$work/BIG.BAK"
   local t0 t1
   t0=$(now)
   (cd "$work" && "$@" >/dev/null 2>&1) || {
@@ -65,10 +68,20 @@ timed() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# case name, expected word count after the run (or -), then the two
-# commands separated by "--".
+# What a Veltrane run must have left: nothing to check (-), a save (the
+# backup it made), or a save with every replacement.
+check() {
+  case $1 in
+    -) return 0 ;;
+    saved) [ -e "$work/BIG.BAK" ] ;;
+    replaced) [ -e "$work/BIG.BAK" ] && [ "$(grep -ow total "$work/BIG.ASM" | wc -l)" -eq 5634 ] ;;
+  esac
+}
+
+# case name, what to check after each Veltrane run, then the two commands
+# separated by "--".
 compare() {
-  local name=$1 want=$2
+  local name=$1 what=$2
   shift 2
   local a=() b=()
   while [ "$1" != "--" ]; do
@@ -82,14 +95,10 @@ compare() {
   timed "${b[@]}" >/dev/null  # warm-up
   for ((i = 0; i < runs; ++i)); do
     ta+=("$(timed "${a[@]}")")
-    if [ "$want" != - ]; then
-      local got
-      got=$(grep -ow total "$work/BIG.ASM" | wc -l)
-      [ "$got" -eq "$want" ] || {
-        echo "vs_vim.sh: $name: Veltrane left $got replacements, not $want" >&2
-        exit 1
-      }
-    fi
+    check "$what" || {
+      echo "vs_vim.sh: $name: Veltrane did not do the whole job" >&2
+      exit 1
+    }
     tb+=("$(timed "${b[@]}")")
   done
   local ma mb
@@ -101,6 +110,6 @@ compare() {
 
 echo "medians of $runs runs each, alternating; $(nproc) processors"
 compare startup - "$binary" --script startup.vsc -- vim -u NONE -es -c q
-compare open-save - "$binary" --script open-save.vsc -- vim -u NONE -es -c w -c q BIG.ASM
-compare replace 5634 "$binary" --script replace.vsc -- \
+compare open-save saved "$binary" --script open-save.vsc -- vim -u NONE -es -c w -c q BIG.ASM
+compare replace replaced "$binary" --script replace.vsc -- \
   vim -u NONE -es -c '%s/\<count\>/total/g' -c wq BIG.ASM

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Veltrane needs to build, run and test.
+# Installs the Debian packages Veltrane needs to build, run and test
+# (ghostscript reads back the PostScript the print tests produce).
 # As root it installs what is missing; otherwise it prints the apt-get line.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libx11-dev zlib1g-dev libpng-dev
   unifont console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xauth openbox xclip x11-utils x11-xkb-utils xkb-data
-  binutils-m68hc1x srecord)
-if [ "${1:-}" = "--test" ]; then packages+=(ghostscript zsh); fi
+  binutils-m68hc1x srecord lrzsz ghostscript)
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=(zsh) ;;
+    --fuzz) packages+=(clang libfuzzer-14-dev libclang-rt-14-dev) ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -8,14 +8,18 @@
 #include <iconv.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "font_sources.h"
 
 namespace {
 
@@ -51,42 +55,15 @@ const std::map<uint16_t, std::vector<uint16_t>> kNearest = {
     {0x2022, {0x00B7}},         {0x25AC, {0x2582, 0x2584}}, {0x2310, {0x00AC}},
     {0x221F, {0x2514}},         {0x20A7, {0x0050}},         {0x207F, {0x006E}}};
 
-using Hex = std::map<uint32_t, std::vector<uint8_t>>;  // code point -> bitmap bytes
+using veltrane::fonts::Cell16;
+using veltrane::fonts::Narrow;
 
-Hex ReadUnifont(const char* path) {
-  Hex glyphs;
-  std::ifstream in(path);
+std::string ReadText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(std::string("cannot read ") + path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    const uint32_t cp = std::stoul(line.substr(0, colon), nullptr, 16);
-    if (cp > 0xFFFF) continue;
-    const std::string hex = line.substr(colon + 1);
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-      bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    glyphs[cp] = std::move(bytes);
-  }
-  return glyphs;
-}
-
-// A 16-wide unifont glyph squeezed to 8 columns (each pair of columns ORed).
-std::array<uint8_t, 16> Narrow(const std::vector<uint8_t>& g) {
-  std::array<uint8_t, 16> out{};
-  if (g.size() == 16) {
-    for (int r = 0; r < 16; ++r) out[r] = g[r];
-    return out;
-  }
-  for (int r = 0; r < 16; ++r) {
-    const unsigned wide = (g[2 * r] << 8) | g[2 * r + 1];
-    uint8_t b = 0;
-    for (int c = 0; c < 8; ++c)
-      if (wide & (0xC000u >> (2 * c))) b |= static_cast<uint8_t>(0x80 >> c);
-    out[r] = b;
-  }
-  return out;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<uint8_t> Gunzip(const char* path) {
@@ -98,33 +75,6 @@ std::vector<uint8_t> Gunzip(const char* path) {
   while ((n = gzread(f, buf, sizeof buf)) > 0) data.insert(data.end(), buf, buf + n);
   gzclose(f);
   return data;
-}
-
-// PSF1 font with its Unicode table: code point -> glyph rows.
-std::map<uint16_t, std::vector<uint8_t>> ReadPsf1(const char* path) {
-  const auto d = Gunzip(path);
-  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) throw std::runtime_error("not a PSF1 font");
-  const int mode = d[2];
-  const int height = d[3];
-  const int count = (mode & 1) ? 512 : 256;
-  if (!(mode & 2)) throw std::runtime_error("PSF1 font without a Unicode table");
-  size_t table = 4 + static_cast<size_t>(count) * height;
-  std::map<uint16_t, std::vector<uint8_t>> out;
-  for (int g = 0; g < count && table + 1 < d.size(); ++g) {
-    const std::vector<uint8_t> rows(d.begin() + 4 + g * height, d.begin() + 4 + (g + 1) * height);
-    bool inSequence = false;
-    while (table + 1 < d.size()) {
-      const uint16_t u = static_cast<uint16_t>(d[table] | (d[table + 1] << 8));
-      table += 2;
-      if (u == 0xFFFF) break;
-      if (u == 0xFFFE) {
-        inSequence = true;
-        continue;
-      }
-      if (!inSequence && !out.count(u)) out[u] = rows;
-    }
-  }
-  return out;
 }
 
 template <typename Map>
@@ -173,8 +123,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const Hex unifont = ReadUnifont(argv[1]);
-    const auto vga8 = ReadPsf1(argv[2]);
+    const auto unifont = veltrane::fonts::ParseUnifont(ReadText(argv[1]));
+    const auto vga8 = veltrane::fonts::ParsePsf1(Gunzip(argv[2]));
 
     std::vector<uint8_t> rom16(256 * 16, 0), rom8(256 * 8, 0);
     for (int c = 1; c < 256; ++c) {
@@ -203,17 +153,8 @@ int main(int argc, char** argv) {
         if (cp == 0 || cp > 0xFFFF) continue;
         auto it = unifont.find(cp);
         if (it == unifont.end()) continue;
-        uint8_t* glyph = &hzk[(row * 94 + cell) * 32];
-        const auto& g = it->second;
-        for (int r = 0; r < 16; ++r) {
-          if (g.size() == 32) {  // 16 wide
-            glyph[2 * r] = g[2 * r];
-            glyph[2 * r + 1] = g[2 * r + 1];
-          } else {  // 8 wide, centred in the cell
-            glyph[2 * r] = static_cast<uint8_t>(g[r] >> 4);
-            glyph[2 * r + 1] = static_cast<uint8_t>(g[r] << 4);
-          }
-        }
+        const auto glyph = Cell16(it->second);
+        std::copy(glyph.begin(), glyph.end(), hzk.begin() + (row * 94 + cell) * 32);
       }
     }
     iconv_close(cd);

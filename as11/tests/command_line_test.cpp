@@ -53,6 +53,16 @@ TEST(CommandLine, WarningsAloneLeaveStatusZero) {
   EXPECT_TRUE(fs::exists(dir.Path() / "W.S19"));
 }
 
+TEST(CommandLine, AnS19ThatCannotBeWrittenIsAnError) {
+  TempDir dir;
+  dir.Write("RO.ASM", " NOP\n");
+  fs::create_directory(dir.Path() / "RO.S19");
+  const ProgramResult r = As11(dir, {"RO.ASM"});
+  EXPECT_EQ(r.status, kExitErrors);
+  EXPECT_EQ(r.output,
+            "RO.S19: error: cannot write the S-record file\nRO.ASM: 1 error, 0 warnings\n");
+}
+
 TEST(CommandLine, AMissingSourceIsAnError) {
   TempDir dir;
   const ProgramResult r = As11(dir, {"NONE.ASM"});

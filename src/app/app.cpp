@@ -8,6 +8,7 @@
 #include "app/settings_file.h"
 #include "app/text_rescue.h"
 #include "comm/comm_settings.h"
+#include "comm/terminal_window.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
 #include "editor/edit_window.h"
@@ -157,6 +158,7 @@ void App::GetEvent(views::Event& e) {
 
 void App::Idle() {
   group->Idle();
+  comm::DrainTerminal();
   if (clock) clock->UpdateClock();
   // With an editor window current, the insert indicator (and the editor's
   // typing mode) follow the Ins key.

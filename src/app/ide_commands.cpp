@@ -10,7 +10,10 @@
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
 #include "comm/receive_window.h"
+#include "comm/send_string_dialog.h"
 #include "comm/send_window.h"
+#include "comm/terminal_window.h"
+#include "controls/change_dir_dialog.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -78,6 +81,12 @@ std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) 
          screen::IntToStr(static_cast<int32_t>(totalFreeBytes / 1024)) + "K";
 }
 
+std::string TerminalBusyText() { return platform::Gb("终端窗口正在使用串口,请先关闭终端窗口."); }
+
+std::string MissingDirText(const std::string& typed) {
+  return platform::Gb("目录不存在: ") + typed;
+}
+
 bool HandleIdeCommand(App& app, views::Event& e) {
   views::Group& desktop = app.Desktop();
   switch (e.command) {
@@ -110,6 +119,12 @@ bool HandleIdeCommand(App& app, views::Event& e) {
         if (editor::RunGoToLineDialog(app, line, e)) views::Message(w, cmd::kGoToLineNumber, &line);
       }
       return true;
+    case cmd::kChangeDir: {
+      std::string typed;
+      if (controls::AskDirectory(desktop, typed) && !controls::EnterDirectory(typed))
+        ShowBox(app, "Change dir", MissingDirText(typed), controls::mb::kOkButton, e);
+      return true;
+    }
     case cmd::kDosShell:
       DosShell(app);
       return true;
@@ -159,14 +174,31 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       KeepSettingsAfterOk(e);
       return true;
     case cmd::kSendFile: {
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Send File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       std::string name;
       if (AskFileName(app, name, "Send File", "*.*") && FileExists(name))
         app.ExecView(views::Window::Create<comm::SendWindow>(name), e);
       return true;
     }
     case cmd::kReceiveFile:
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Receive File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       app.ExecView(views::Window::Create<comm::ReceiveWindow>(), e);
       return true;
+    case cmd::kReceiveString:
+      comm::OpenTerminal(desktop);
+      return true;
+    case cmd::kSendString: {
+      comm::TerminalWindow* t = comm::OpenTerminal(desktop);
+      std::string text;
+      if (t->lineUp && comm::RunSendStringDialog(app, text, e)) t->SendLine(text);
+      return true;
+    }
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);
       KeepSettingsAfterOk(e);

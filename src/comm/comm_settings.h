@@ -40,7 +40,8 @@ struct ProtocolSettings {
   uint8_t useCrc = 0;  // shown and kept only; no transfer uses it
 };
 
-// Text-mode options: shown and kept only; no transfer uses them.
+// Text-mode options: the terminal window (Send String, Receive String)
+// follows them; no file transfer uses them.
 struct AsciiSettings {
   uint8_t sendLineEnds = 0;
   uint8_t localEcho = 0;

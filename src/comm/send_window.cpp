@@ -28,8 +28,12 @@ SendWindow::SendWindow(const std::string& filePath, UartDriver& uartDriver)
     return;
   }
   if (TheCommSettings.protocol.waitForAnswer) {
+    // The timer joins the window's members without taking the focus from
+    // "中止", so Enter still presses it.
+    views::View* focused = group->Current();
     handshakeTimer = new views::Timer(kRepeat);
     Insert(handshakeTimer);
+    group->SetCurrent(focused);
   }
   Send(kSyncByte);
 }

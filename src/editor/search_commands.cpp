@@ -63,19 +63,53 @@ bool AskReplace(TextViewer& v) {
   return answer == cmd::kYes || answer == cmd::kOk;
 }
 
+enum class Again { kNotRun, kFound, kNothingMore };
+
+// Search Again without its message: not run when there is nothing left to
+// look at, else whether the engine found a match.
+Again SearchAgainStep(TextViewer& v) {
+  const SearchSettings& s = TheSearchSettings;
+  if (v.totalLines == 0 || s.searchText.empty() || SearchRangeUsedUp(v, s)) return Again::kNotRun;
+  return RunSearchStep(v, v.searchMode) ? Again::kFound : Again::kNothingMore;
+}
+
+void SayNothingMore(TextViewer& v) {
+  views::Event e;
+  controls::RunMessageBox(&v, Gb("错误"), Gb("已无可匹配字串!"), controls::mb::kOkButton, e);
+}
+
+// Holds the viewer's drawing while it lives, when asked to.
+class DrawingHold {
+ public:
+  DrawingHold(TextViewer& v, bool hold) : v_(v), hold_(hold) {
+    if (hold_) ++v_.drawingHeld;
+  }
+  ~DrawingHold() {
+    if (hold_) --v_.drawingHeld;
+  }
+  DrawingHold(const DrawingHold&) = delete;
+  DrawingHold& operator=(const DrawingHold&) = delete;
+
+ private:
+  TextViewer& v_;
+  bool hold_;
+};
+
 }  // namespace
 
 bool RunSearchStep(TextViewer& v, int mode) {
   const SearchSettings& s = TheSearchSettings;
-  const auto m = FindNextMatch(v, s);
+  std::string text;
+  const auto m = FindNextMatch(v, s, &text);
   if (!m) return false;
   ShowMatch(v, *m);
   if (mode != search::kReplaceMode) {
     PassOver(v, *m);
     return true;
   }
+  // The match's line is the cursor's now; its text is the one searched.
   const int listLine = v.CursorLine();
-  const auto replaced = ReplacedLine(v.GetLine(listLine), *m, s.replaceText);
+  const auto replaced = ReplacedLine(text, *m, s.replaceText);
   // A line that would grow past its limit keeps its text whole; the run
   // goes on after the match without asking about it.
   if (!replaced || (s.promptOnReplace != 0 && !AskReplace(v))) {
@@ -88,25 +122,45 @@ bool RunSearchStep(TextViewer& v, int mode) {
   return true;
 }
 
-void StartSearch(TextViewer& v, int mode) {
-  if (!SetUpSearchRange(v, TheSearchSettings)) return;
+bool StartSearch(TextViewer& v, int mode) {
+  if (!SetUpSearchRange(v, TheSearchSettings)) return false;
   v.searchMode = mode;
-  RunSearchStep(v, mode);
+  return RunSearchStep(v, mode);
 }
 
 bool SearchAgain(TextViewer& v) {
-  const SearchSettings& s = TheSearchSettings;
-  if (v.totalLines == 0 || s.searchText.empty() || SearchRangeUsedUp(v, s)) return false;
-  if (RunSearchStep(v, v.searchMode)) return true;
-  views::Event e;
-  controls::RunMessageBox(&v, Gb("错误"), Gb("已无可匹配字串!"), controls::mb::kOkButton, e);
+  switch (SearchAgainStep(v)) {
+    case Again::kFound:
+      return true;
+    case Again::kNothingMore:
+      SayNothingMore(v);
+      return false;
+    case Again::kNotRun:
+      break;
+  }
   return false;
 }
 
 void ReplaceAll(TextViewer& v) {
-  StartSearch(v, search::kReplaceMode);
-  while (views::BreakFlag == 0 && SearchAgain(v)) {
+  // Without the question no match stays on the screen long enough to be
+  // seen, so the window is drawn once, when the run is over; between the
+  // steps a Ctrl-Break is let in. With it, every match is shown and asked.
+  const bool quiet = TheSearchSettings.promptOnReplace == 0;
+  bool found = false;
+  Again last = Again::kNotRun;
+  {
+    DrawingHold hold(v, quiet);
+    found = StartSearch(v, search::kReplaceMode);
+    for (;;) {
+      if (quiet) views::LetBreakIn();
+      if (views::BreakFlag != 0) break;
+      last = SearchAgainStep(v);
+      if (last != Again::kFound) break;
+      found = true;
+    }
   }
+  if (quiet && found) v.DrawAllRows();
+  if (last == Again::kNothingMore) SayNothingMore(v);
   v.FlushWindow();
 }
 

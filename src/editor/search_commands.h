@@ -16,15 +16,16 @@ namespace veltrane::editor {
 bool RunSearchStep(TextViewer& v, int mode);
 
 // A new search from the settings' origin; remembered for Search Again. A
-// search that finds nothing says nothing.
-void StartSearch(TextViewer& v, int mode);
+// search that finds nothing says nothing. True when a match was found.
+bool StartSearch(TextViewer& v, int mode);
 
 // Goes on with the last search in its mode; tells the user when nothing
 // more is found. True when a match was found.
 bool SearchAgain(TextViewer& v);
 
 // Replaces every match from the origin on, until nothing more is found or
-// the user stops it.
+// the user stops it. Without the question before each replacement the
+// window is drawn once, at the end.
 void ReplaceAll(TextViewer& v);
 
 // The commands as the menu gives them (find 57, replace 58, search again

@@ -1,6 +1,8 @@
 #include "editor/search_engine.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "views/error_handlers.h"
 
@@ -8,16 +10,86 @@ namespace veltrane::editor {
 
 namespace {
 
-uint8_t Upper(uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b; }
-
-std::string Folded(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(Upper(static_cast<uint8_t>(ch)));
-  return s;
+constexpr uint8_t Upper(uint8_t b) {
+  return (b >= 'a' && b <= 'z') ? static_cast<uint8_t>(b - 32) : b;
 }
 
-bool WordByteAt(const std::string& s, size_t i) {
-  return i < s.size() && IsWordByte(static_cast<uint8_t>(s[i]));
+constexpr std::array<uint8_t, 256> kUpper = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = Upper(static_cast<uint8_t>(b));
+  return t;
+}();
+
+// Upper-case copies for a search that ignores case. A line is at most 121
+// bytes, so the copy is kept on the stack; anything longer goes to spill_.
+class Folding {
+ public:
+  std::string_view Of(std::string_view s) {
+    char* out = s.size() <= sizeof buffer_ ? buffer_ : (spill_.resize(s.size()), spill_.data());
+    for (size_t i = 0; i < s.size(); ++i)
+      out[i] = static_cast<char>(kUpper[static_cast<uint8_t>(s[i])]);
+    return {out, s.size()};
+  }
+
+ private:
+  char buffer_[256];
+  std::string spill_;
+};
+
+int FindInView(std::string_view line, int skip, std::string_view pattern, bool caseSensitive,
+               bool wholeWords) {
+  if (pattern.empty() || skip < 0 || static_cast<size_t>(skip) >= line.size()) return 0;
+  // Every line of a search comes through here: the rest of the line is
+  // looked at in place, or in a folded copy when case is ignored.
+  std::string_view u = line.substr(static_cast<size_t>(skip));
+  std::string_view p = pattern;
+  Folding lineCopy, patternCopy;
+  if (!caseSensitive) {
+    u = lineCopy.Of(u);
+    p = patternCopy.Of(p);
+  }
+  auto wordByteAt = [&](size_t i) {
+    return i < u.size() && IsWordByte(static_cast<uint8_t>(u[i]));
+  };
+  for (size_t at = u.find(p); at != std::string_view::npos; at = u.find(p, at + 1)) {
+    const bool touches =
+        wholeWords && ((at > 0 && wordByteAt(at - 1)) || wordByteAt(at + p.size()));
+    if (!touches) return skip + static_cast<int>(at) + 1;
+  }
+  return 0;
 }
+
+// CurrentLineText for the lines of one walk over an unchanging buffer, as
+// views that last until the next line is read. The list is singly linked:
+// a line of the working window after the one read before is reached from
+// there, not from the head.
+class LineReader {
+ public:
+  explicit LineReader(const EditBuffer& b) : b_(b) {}
+  std::string_view Text(int textLine) {
+    if (textLine < 1 || textLine > b_.totalLines) return {};
+    const int listLine = b_.ListLineOf(textLine);
+    if (listLine < 1 || listLine > b_.lineCount) {
+      slot_ = b_.xmsHandle != 0 ? b_.ReadSlot(textLine - 1) : std::string();
+      return slot_;
+    }
+    if (record_ == nullptr || listLine < at_) {
+      record_ = b_.lineHead;
+      at_ = 1;
+    }
+    for (; record_ != nullptr && at_ < listLine; ++at_) record_ = record_->next;
+    if (record_ == nullptr) return {};
+    // The record's slot image: its length byte, then the bytes.
+    return {reinterpret_cast<const char*>(record_->text + 1),
+            std::min<size_t>(record_->text[0], kMaxLineBytes)};
+  }
+
+ private:
+  const EditBuffer& b_;
+  const LineRecord* record_ = nullptr;
+  int at_ = 0;  // the list line of record_
+  std::string slot_;
+};
 
 }  // namespace
 
@@ -28,19 +100,7 @@ bool IsWordByte(uint8_t b) {
 
 int FindInLine(const std::string& line, int skip, const std::string& pattern, bool caseSensitive,
                bool wholeWords) {
-  if (pattern.empty() || skip < 0 || static_cast<size_t>(skip) >= line.size()) return 0;
-  std::string u = line.substr(static_cast<size_t>(skip));
-  std::string p = pattern;
-  if (!caseSensitive) {
-    u = Folded(std::move(u));
-    p = Folded(std::move(p));
-  }
-  for (size_t at = u.find(p); at != std::string::npos; at = u.find(p, at + 1)) {
-    const bool touches =
-        wholeWords && ((at > 0 && WordByteAt(u, at - 1)) || WordByteAt(u, at + p.size()));
-    if (!touches) return skip + static_cast<int>(at) + 1;
-  }
-  return 0;
+  return FindInView(line, skip, pattern, caseSensitive, wholeWords);
 }
 
 std::string CurrentLineText(const EditBuffer& b, int textLine) {
@@ -86,9 +146,11 @@ bool SearchRangeUsedUp(const EditBuffer& b, const SearchSettings& s) {
   return b.searchLast < b.searchLine;
 }
 
-std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s) {
+std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s,
+                                         std::string* lineText) {
   const bool backwards = s.direction == search::kBackwards;
   const int k = static_cast<int>(s.searchText.size());
+  LineReader lines(b);
   for (;;) {
     if (views::BreakFlag != 0) return std::nullopt;
     if (b.searchLine < 1 || b.searchLine > b.totalLines) {
@@ -97,9 +159,13 @@ std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s)
       b.searchSkip = 0;
       return std::nullopt;
     }
-    const int c = FindInLine(CurrentLineText(b, b.searchLine), b.searchSkip, s.searchText,
-                             s.caseSensitive != 0, s.wholeWords != 0);
-    if (c != 0) return SearchMatch{b.searchLine, c, k};
+    const std::string_view text = lines.Text(b.searchLine);
+    const int c =
+        FindInView(text, b.searchSkip, s.searchText, s.caseSensitive != 0, s.wholeWords != 0);
+    if (c != 0) {
+      if (lineText != nullptr) lineText->assign(text);
+      return SearchMatch{b.searchLine, c, k};
+    }
     b.searchSkip = 0;
     if (backwards) {
       if (--b.searchLine < b.searchLast) return std::nullopt;

@@ -52,8 +52,10 @@ struct SearchMatch {
 // Walks on from searchLine / searchSkip to the next accepted match, the
 // range's last line included. On a match the position stays on its line
 // (the caller moves searchSkip past what it did there); without one the
-// range is left used up. Nothing is found while BreakFlag is set.
-std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s);
+// range is left used up. Nothing is found while BreakFlag is set. With
+// `lineText`, a match also hands back the text of its line.
+std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s,
+                                         std::string* lineText = nullptr);
 
 // `line` with the match's bytes replaced by `replacement`; nothing when the
 // result would be longer than a line may be.

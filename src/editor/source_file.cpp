@@ -231,16 +231,18 @@ uint16_t ClearBackupName(const std::string& bak) {
 }
 
 // The text written over the file itself, for a file that must keep its
-// identity (a link, several names) or whose directory takes no new names.
-// The old bytes stay in memory until the new ones are all on disk, and go
-// back if writing fails; the backup is a copy where the directory allows.
+// identity (a link, several names) or whose directory takes no new names;
+// a link that leads nowhere yet gets its target made. The old bytes stay in
+// memory until the new ones are all on disk, and go back if writing fails;
+// the backup is a copy where the directory allows.
 SaveResult SaveInPlace(TextViewer& v, const std::string& name, const platform::FileNature& nature,
-                       SaveResult r) {
+                       bool exists, SaveResult r) {
   auto& dos = TheDos();
   r.inPlace = true;
   std::string old;
-  if (!ReadAll(name, old)) return Fail(r, SaveStatus::kOldUnreadable, dos_error::kReadFault);
-  const bool backup = TheEditorSettings.createBackup != 0 && !r.asideName.empty();
+  if (exists && !ReadAll(name, old))
+    return Fail(r, SaveStatus::kOldUnreadable, dos_error::kReadFault);
+  const bool backup = exists && TheEditorSettings.createBackup != 0 && !r.asideName.empty();
   if (backup && nature.dirWritable) {
     if (uint16_t e = ClearBackupName(r.asideName)) return Fail(r, SaveStatus::kBackupInWay, e);
     if (uint16_t e = WriteNewFile(r.asideName, old)) return Fail(r, SaveStatus::kBackupFailed, e);
@@ -257,7 +259,7 @@ SaveResult SaveInPlace(TextViewer& v, const std::string& name, const platform::F
     return r;
   }
   // Put the old bytes back over what got written.
-  r.restored = dos.Create(name, 0, handle) == dos_error::kOk;
+  r.restored = exists && dos.Create(name, 0, handle) == dos_error::kOk;
   if (r.restored) {
     r.restored = WriteAll(handle, old);
     r.restored = dos.Close(handle) == dos_error::kOk && r.restored;
@@ -465,8 +467,8 @@ SaveResult SaveAs(TextViewer& v, const std::string& rawName) {
   if (TheEditorSettings.createBackup != 0) r.asideName = BackupNameFor(name);
 
   v.FlushWindow();
-  const bool inPlace = exists && (nature.symlink || nature.links > 1 || !nature.dirWritable);
-  r = inPlace ? SaveInPlace(v, name, nature, r) : SaveByRename(v, name, exists, r);
+  const bool inPlace = nature.symlink || (exists && (nature.links > 1 || !nature.dirWritable));
+  r = inPlace ? SaveInPlace(v, name, nature, exists, r) : SaveByRename(v, name, exists, r);
   if (!r.Saved()) return r;
   v.fileName = name;
   v.MarkSaved();

@@ -235,6 +235,7 @@ void TextViewer::UpdateIndicators() {
 }
 
 void TextViewer::DrawAllRows() {
+  if (drawingHeld > 0) return;
   LoadRows();
   if (views::PointerNear(bounds)) views::HideMouse();
   for (int i = 1; i <= rows; ++i) DrawRowCells(i);
@@ -248,6 +249,7 @@ void TextViewer::DrawAllRows() {
 }
 
 void TextViewer::DrawRow(int row) {
+  if (drawingHeld > 0) return;
   LoadRow(row);
   views::HideMouse();
   DrawRowCells(row);

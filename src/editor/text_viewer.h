@@ -127,6 +127,9 @@ class TextViewer : public views::View, public EditBuffer {
   uint8_t normalColour = 0;
   uint8_t blockColour = 0;
   uint8_t cursorColour = 0;
+  // While above 0, DrawAllRows and DrawRow draw nothing (Replace All
+  // without the question draws the window once, when it is done).
+  int drawingHeld = 0;
   // How the text's file keeps it on disk: set by a load, used by a save.
   FileForm fileForm;
 

@@ -121,7 +121,10 @@ void MethodView::RedrawCandidates() {
   screen::OutTextBold(widthBox.x1, widthBox.y1, WidthText(), 10, 1);
   if (kind != kind::kEnglish) {
     screen::FillBox(codeBox.x1, codeBox.y1, codeBox.x2, codeBox.y2, kFace);
-    screen::OutText(codeBox.x1, codeBox.y1, code, kText);
+    // A code longer than the box (a six-letter syllable in Wubi's four) is
+    // cut at the box's edge rather than left over the candidates' frame.
+    screen::OutText(codeBox.x1, codeBox.y1,
+                    code.substr(0, static_cast<size_t>(std::max<int>(maxCode, 0))), kText);
     for (int i = 0; i < kCells; ++i)
       screen::FillBox(CellX(i) + kCellText, candBox.y1, CellX(i) + kCellTextEnd, candBox.y2, kFace);
     for (int i = 0; i < kCells && HasCell(i); ++i) {

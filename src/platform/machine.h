@@ -53,6 +53,13 @@ class Machine {
   void Poll();
   // Input arrived (a key, a mouse change): the program is not idle.
   void NoteActivity() { quietPolls_ = 0; }
+  // A poll from a program at work that only looks for a stop request
+  // between steps: input gets in, and the host does not take the program
+  // for one idling in its event loop.
+  void PollBusy() {
+    quietPolls_ = 0;
+    Poll();
+  }
 
   // Ctrl-Break: the BIOS puts code 0 in the buffer and calls interrupt 1Bh.
   void CtrlBreak();

@@ -83,14 +83,17 @@ void SerialPorts::Service() {
   for (auto& u : uarts_)
     if (u->FlushHost()) busy = true;
   Deliver();
-  uint64_t acks = 0;
+  uint64_t bytes = 0;
   for (auto& u : uarts_) {
-    acks += u->Acknowledgements();
+    bytes += u->BytesMoved();
     if (u->Transport() && u->Transport()->IsOpen() && u->Transport()->Readable()) busy = true;
   }
-  if (acks != acksSeen_) busy = true;
-  acksSeen_ = acks;
-  busy_ = busy;
+  moved_[movedAt_] = bytes - bytesSeen_;
+  movedAt_ = (movedAt_ + 1) % moved_.size();
+  bytesSeen_ = bytes;
+  uint64_t recent = 0;
+  for (uint64_t n : moved_) recent += n;
+  busy_ = busy || recent > 1;
 }
 
 bool SerialPorts::WaitForInput(int ms) {

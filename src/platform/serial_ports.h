@@ -46,9 +46,13 @@ class SerialPorts {
 
   // At each machine poll: moves output on and delivers pending interrupts.
   void Service();
-  // Bytes moved in or out since the last service, or waiting: the host
-  // must not sleep.
+  // Data are flowing (bytes waiting to be read or to go out, or more than
+  // one byte moved over the last polls): the host must not sleep, so a
+  // transfer runs at the speed of the line. A lone control byte now and
+  // then (a synchronisation byte) is no flow: the host may sleep, woken by
+  // the answer.
   bool Busy() const { return busy_; }
+  static constexpr int kFlowPolls = 16;
   // Blocks up to `ms` until a byte arrives on an open line; false at once
   // when no open line can be waited on.
   bool WaitForInput(int ms);
@@ -60,7 +64,9 @@ class SerialPorts {
   InterruptVectors& vectors_;
   Ports& ports_;
   std::array<std::unique_ptr<Uart8250>, kPorts> uarts_;
-  uint64_t acksSeen_ = 0;
+  uint64_t bytesSeen_ = 0;
+  std::array<uint64_t, kFlowPolls> moved_{};  // per poll, the last kFlowPolls
+  size_t movedAt_ = 0;
   bool busy_ = false;
 };
 

@@ -126,8 +126,8 @@ bool TtySerialLine::Open(std::string& error) {
   }
   ioctl(fd, TIOCEXCL);
   fd_ = fd;
-  in_.clear();
-  inPos_ = 0;
+  inPos_ = inEnd_ = 0;
+  quietLooks_ = 0;
   out_.clear();
   return true;
 }
@@ -147,8 +147,7 @@ void TtySerialLine::Close() {
   ::close(fd_);  // the lock goes with the descriptor
   fd_ = -1;
   out_.clear();
-  in_.clear();
-  inPos_ = 0;
+  inPos_ = inEnd_ = 0;
 }
 
 void TtySerialLine::Configure(const LineFormat& format) {
@@ -166,12 +165,16 @@ void TtySerialLine::SetModemLines(bool dtr, bool rts) {
 
 bool TtySerialLine::Readable() {
   if (fd_ < 0) return false;
-  if (inPos_ < in_.size()) return true;
-  in_.resize(kChunk);
+  if (inPos_ < inEnd_) return true;
+  if (quietLooks_ > 0) {
+    --quietLooks_;
+    return false;
+  }
   inPos_ = 0;
   const ssize_t n = ::read(fd_, in_.data(), in_.size());
-  in_.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return !in_.empty();
+  inEnd_ = n > 0 ? static_cast<size_t>(n) : 0;
+  if (inEnd_ == 0) quietLooks_ = kLooksBetweenReads;
+  return inEnd_ > 0;
 }
 
 bool TtySerialLine::Take(uint8_t& byte) {

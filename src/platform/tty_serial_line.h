@@ -6,6 +6,7 @@
 // share a port.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ class TtySerialLine final : public SerialTransport {
   // How long Close waits for a peer that has stopped reading.
   static constexpr int kCloseWaitMs = 500;
   static constexpr int kCloseStalls = 100;  // writable, yet nothing taken
+  static constexpr unsigned kLooksBetweenReads = 32;
 
   explicit TtySerialLine(std::string device) : device_(std::move(device)) {}
   ~TtySerialLine() override;
@@ -44,8 +46,11 @@ class TtySerialLine final : public SerialTransport {
  private:
   std::string device_;
   int fd_ = -1;
-  std::vector<uint8_t> in_;
-  size_t inPos_ = 0;
+  std::array<uint8_t, kChunk> in_{};
+  size_t inPos_ = 0, inEnd_ = 0;
+  // Looks left before the host, which last had nothing, is asked again: a
+  // program polling the line status does not cost a system call a look.
+  unsigned quietLooks_ = 0;
   std::vector<uint8_t> out_;
 };
 

@@ -69,7 +69,10 @@ uint8_t Uart8250::In(uint16_t port) {
     case kRbr: {
       if (dlab) return dll_;
       uint8_t b = 0;
-      if (transport_ && transport_->Take(b)) ++acks_;
+      if (transport_ && transport_->Take(b)) {
+        ++acks_;
+        ++bytes_;
+      }
       return b;
     }
     case kIer:
@@ -114,6 +117,7 @@ void Uart8250::Out(uint16_t port, uint8_t value) {
       // soon as the line takes the next byte.
       thrEmptyPending_ = true;
       ++acks_;
+      ++bytes_;
       break;
     case kIer:
       if (dlab) {

@@ -50,6 +50,8 @@ class Uart8250 final : public PortDevice {
   // a transmit write, an identification that reports the transmitter), so
   // the deliverer can tell a handler that left the cause standing.
   uint64_t Acknowledgements() const { return acks_; }
+  // Bytes read from the receive buffer and written to the transmitter.
+  uint64_t BytesMoved() const { return bytes_; }
   // Moves buffered output on to the host; true while bytes are on their way
   // (the line is busy).
   bool FlushHost();
@@ -71,6 +73,7 @@ class Uart8250 final : public PortDevice {
   uint8_t ier_ = 0, lcr_ = 0, mcr_ = 0, dll_ = 12, dlm_ = 0, scratch_ = 0;
   bool thrEmptyPending_ = false;  // a transmitter-empty interrupt not yet taken
   uint64_t acks_ = 0;
+  uint64_t bytes_ = 0;
 };
 
 }  // namespace veltrane::platform

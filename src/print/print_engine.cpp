@@ -36,6 +36,18 @@ class SourceFile {
   uint16_t handle_;
 };
 
+// The job looks at the keyboard once a line, which is all a host sees of
+// it. A host may take a program that polls again and again without input
+// for an idle one and sleep between its polls (the window does after 200),
+// so a job that runs says every so often that it is at work; between two
+// such notes a host still sees the few quiet polls after which it takes a
+// screenshot.
+constexpr uint32_t kLinesPerBusyNote = 64;
+
+void NoteBusy(uint32_t& lines) {
+  if (++lines % kLinesPerBusyNote == 0) platform::Machine::Current().NoteActivity();
+}
+
 }  // namespace
 
 bool EscWaiting() {
@@ -56,6 +68,7 @@ bool PrintEngine::OpenPrinter() {
   if (dos.Create(target, 0, output_) != platform::dos_error::kOk) return false;
   outputOpen_ = true;
   outputError_ = false;
+  pending_.clear();
   uint16_t info = 0;
   if (dos.DeviceInfo(output_, info) == platform::dos_error::kOk && (info & kCharacterDevice))
     dos.SetDeviceInfo(output_, static_cast<uint16_t>((info | kRawMode) & 0xFF));
@@ -64,19 +77,26 @@ bool PrintEngine::OpenPrinter() {
 
 bool PrintEngine::CloseOutput() {
   if (!outputOpen_) return true;
+  WritePending();
   outputOpen_ = false;
   return TheDos().Close(output_) == platform::dos_error::kOk;
 }
 
 bool PrintEngine::Send(const std::string& bytes) {
   if (outputError_ || !outputOpen_) return false;
-  if (bytes.empty()) return true;
+  pending_ += bytes;
+  if (pending_.size() >= kOutputChunk) WritePending();
+  return !outputError_;
+}
+
+void PrintEngine::WritePending() {
+  if (pending_.empty() || outputError_) return;
   uint32_t written = 0;
-  const auto count = static_cast<uint32_t>(bytes.size());
-  if (TheDos().Write(output_, bytes.data(), count, written) != platform::dos_error::kOk ||
+  const auto count = static_cast<uint32_t>(pending_.size());
+  if (TheDos().Write(output_, pending_.data(), count, written) != platform::dos_error::kOk ||
       written != count)
     outputError_ = true;
-  return !outputError_;
+  pending_.clear();
 }
 
 int16_t PrintEngine::TabWidth() const {
@@ -160,6 +180,7 @@ bool PrintEngine::Print(const std::string& rawName) {
   Send(record->pageStart);
 
   LineReader reader(handle);
+  uint32_t linesRead = 0;
   std::string piece;
   bool lineEnded = true;
   bool escapeOpen = false;  // an ESC ended the last piece of an unfinished line
@@ -170,8 +191,7 @@ bool PrintEngine::Print(const std::string& rawName) {
         if (pageLine > 0) Send(record->pageEnd);
         Send(record->documentEnd);
       }
-      const bool sent = !outputError_;
-      if (!CloseOutput() || !sent) return false;
+      if (!CloseOutput() || outputError_) return false;
       if (views::CriticalNotice) {
         if (views::TheStatusLine != nullptr) views::TheStatusLine->SetText("");
         views::CriticalNotice = 0;
@@ -179,6 +199,7 @@ bool PrintEngine::Print(const std::string& rawName) {
       return true;
     }
     if (!reader.Read(piece, lineEnded) || EscWaiting()) return false;
+    NoteBusy(linesRead);
     for (size_t i = 0; i < piece.size(); ++i) {
       const auto b = static_cast<uint8_t>(piece[i]);
       if (escapeOpen) {

@@ -26,6 +26,7 @@ class PrintEngine {
  public:
   static constexpr size_t kLineBufferSize = 255;
   static constexpr uint8_t kNoHighlight = 255;
+  static constexpr size_t kOutputChunk = 4096;
 
   explicit PrintEngine(const PrinterSettings& settings) : settings_(settings) {}
   ~PrintEngine();
@@ -51,8 +52,11 @@ class PrintEngine {
   const PrinterRecord* record = nullptr;
 
  private:
-  // Sends `bytes` unless an output error happened before; false once one has.
+  // Sends `bytes` unless an output error happened before; false once one
+  // has. The bytes go out in chunks (a DOS write each) and when the output
+  // is closed, so an error may show a few lines after the bytes it lost.
   bool Send(const std::string& bytes);
+  void WritePending();
   void SetHighlight(uint8_t h);
   // Closes the output; false when that failed (a spooler that refused the
   // job), which is an output error too.
@@ -63,6 +67,7 @@ class PrintEngine {
   uint16_t output_ = 0;
   bool outputOpen_ = false;
   bool outputError_ = false;
+  std::string pending_;
 };
 
 // The print job as the print dialog runs it: `name` (cut to 79 bytes) is

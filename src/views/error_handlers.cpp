@@ -113,6 +113,8 @@ void CriticalErrorHandler(platform::Registers& regs) {
 
 void CtrlBreakHandler(platform::Registers&) { BreakFlag = 1; }
 
+void LetBreakIn() { platform::Machine::Current().PollBusy(); }
+
 void InstallErrorHandlers() {
   auto& vectors = platform::Machine::Current().vectors;
   if (!installed) {

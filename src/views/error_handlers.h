@@ -35,4 +35,9 @@ bool CriticalErrorWaits(int code);
 void CriticalErrorHandler(platform::Registers& regs);
 void CtrlBreakHandler(platform::Registers& regs);
 
+// For a long command that draws nothing between its steps: one device
+// poll, through which a Ctrl-Break pressed meanwhile reaches the handler
+// (BreakFlag). Keys typed ahead stay in the buffer.
+void LetBreakIn();
+
 }  // namespace veltrane::views

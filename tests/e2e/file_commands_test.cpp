@@ -3,6 +3,7 @@
 // ".."), Save as over an existing file, Compile > Assemble through the
 // COMSPEC interpreter, and File > Dos shell without a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
 #include "editor/edit_window.h"
+#include "editor/file_messages.h"
 
 namespace veltrane::e2e {
 namespace {
@@ -59,9 +61,11 @@ struct Session {
     WriteFile(dir / "SUB" / "D.ASM", "delta line\r\n");
     fs::create_symlink(BuildDir() / "hzk16", home / "hzk16");
   }
-  void Run(const std::string& script, const std::vector<std::string>& env = {}) {
+  void Run(const std::string& script, const std::vector<std::string>& env = {},
+           int timeoutSeconds = 60) {
     dir.Write("s.vsc", "move 0 300\n" + script);
-    result = RunVeltrane(dir.Path(), {"--home", home.Path().string(), "--script", "s.vsc"}, env);
+    result = RunVeltrane(dir.Path(), {"--home", home.Path().string(), "--script", "s.vsc"}, env,
+                         timeoutSeconds);
   }
   RgbImage Shot(const std::string& name) const {
     auto img = ReadPng((dir / name).string());
@@ -292,6 +296,34 @@ TEST(FileAndCompileCommands, AssembleWithoutAs11SaysSoAndLeavesTheErrorFile) {
   box->Draw();
   box->group->Current()->ToggleFocus();  // the modal loop focuses the button
   EXPECT_EQ(RegionDiffers(s.Shot("box.png"), ref.screen.Shot(), box->bounds), std::nullopt);
+}
+
+// A FIFO opened with F3, or a FIFO that New finds under NONAME.ASM, is
+// refused at once with a box naming its kind; the program never waits on
+// it and goes on (quitting normally).
+TEST(FileAndCompileCommands, AFifoIsRefusedAtOnceThroughOpenAndNew) {
+  struct Case {
+    const char* fifo;
+    const char* keys;
+    const char* title;  // the name the box gives
+  };
+  for (const Case& c : {Case{"PIPE.ASM", "key F3\ntype \"pipe.asm\\n\"\n", "C:\\PIPE.ASM"},
+                        Case{"NONAME.ASM", "key Alt+F Enter\n", "NONAME.ASM"}}) {
+    SCOPED_TRACE(c.fifo);
+    Session s;
+    ASSERT_EQ(::mkfifo((s.dir / c.fifo).c_str(), 0644), 0);
+    s.Run(std::string(c.keys) + "wait 10\nscreenshot box.png\nkey Enter\nwait 5\n", {}, 20);
+    ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+    editor::LoadResult r;
+    r.status = editor::LoadStatus::kNotRegular;
+    r.kind = platform::FileKind::kFifo;
+    Reference ref(s);
+    std::unique_ptr<controls::MessageBox> box(views::Window::Create<controls::MessageBox>(
+        editor::OpenTitle(), editor::OpenFailure(c.title, r), controls::mb::kOkButton));
+    box->Draw();
+    box->group->Current()->ToggleFocus();
+    EXPECT_EQ(RegionDiffers(s.Shot("box.png"), ref.screen.Shot(), box->bounds), std::nullopt);
+  }
 }
 
 TEST(FileAndCompileCommands, AssembleWithNoWindowRunsNothing) {

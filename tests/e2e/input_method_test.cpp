@@ -101,9 +101,10 @@ TEST(InputMethods, TheBarStartsBesideTheInsertIndicatorAndTheClockAndCtrlLeftShi
   Session s(
       "time 09:30:15.00\nwait 100\nscreenshot shot0.png\n"
       "hold Ctrl LShift\nwait 2\nrelease\nwait 2\nscreenshot shot1.png\n"
-      "hold Ctrl LShift\nrelease\nwait 2\nscreenshot shot2.png\n",
-      3);
-  ASSERT_TRUE(s.Complete(3)) << s.result.err;
+      "hold Ctrl LShift\nrelease\nwait 2\nscreenshot shot2.png\n"
+      "hold Ctrl LShift\nkey A\nrelease\nwait 2\nscreenshot shot3.png\n",
+      4);
+  ASSERT_TRUE(s.Complete(4)) << s.result.err;
   EXPECT_EQ(RegionDiffers(s.shots[0], ExpectedBar(FreshLook("英文")), kBarArea), std::nullopt);
 
   ReferenceScreen ref;
@@ -123,6 +124,8 @@ TEST(InputMethods, TheBarStartsBesideTheInsertIndicatorAndTheClockAndCtrlLeftShi
   EXPECT_EQ(RegionDiffers(s.shots[1], s.shots[0], kAboveBar), std::nullopt);
   EXPECT_EQ(RegionDiffers(s.shots[1], s.shots[0], kIndicatorArea), std::nullopt);
   EXPECT_EQ(RegionDiffers(s.shots[2], s.shots[0], kWholeScreen), std::nullopt);
+  // With a key typed between press and release nothing toggles.
+  EXPECT_EQ(RegionDiffers(s.shots[3], s.shots[0], kWholeScreen), std::nullopt);
 }
 
 TEST(InputMethods, FullPinyinDigitsAndAltDigitsTypeIntoTheEditor) {
@@ -241,14 +244,16 @@ TEST(InputMethods, FullWidthTypesFullWidthFormsUntilTheWidthBoxIsDoubleClicked) 
             "b\r\n");
 }
 
-TEST(InputMethods, AnInputLineTakesTheCharacterFromTheBar) {
+TEST(InputMethods, AnInputLineTakesCharactersAndFullWidthFormsFromTheBar) {
   Session s(
       "key Alt+F Enter\ntype \"x\"\nkey F2\n"
-      "key Alt+F2\ntype \"zhong1\"\nkey Alt+F6\ntype \".asm\\n\"\nwait 5\n",
+      "key Alt+F2\ntype \"zhong1\"\nkey Alt+F6\n"
+      "key Ctrl+F10\ntype \"a\"\nkey Ctrl+F10\ntype \".asm\\n\"\nwait 5\n",
       0);
   ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
-  // The name typed was 54-48 ".asm"; the host shows it in UTF-8.
-  const fs::path saved = s.dir / (*platform::Gb2312ToUtf8(RowCell(54, 48)) + ".asm");
+  // The name typed was 54-48, the full-width "a" (A3h E1h) and ".asm"; the
+  // host shows it in UTF-8.
+  const fs::path saved = s.dir / (*platform::Gb2312ToUtf8(RowCell(54, 48) + "\xA3\xE1") + ".asm");
   ASSERT_TRUE(fs::exists(saved));
   EXPECT_EQ(Slurp(saved), "x\r\n");
 }

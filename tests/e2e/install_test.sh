@@ -15,12 +15,16 @@ fail() { echo "$*"; exit 1; }
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 root=$work/stage/usr/local
-for f in bin/veltrane share/veltrane/hzk16 share/applications/veltrane.desktop \
+for f in bin/veltrane share/veltrane/hzk16 share/veltrane/PY.QDX share/veltrane/WB.QDX \
+  share/veltrane/AS11 share/applications/veltrane.desktop \
   share/icons/hicolor/48x48/apps/veltrane.png; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done
 [ -x "$root/bin/veltrane" ] || fail "bin/veltrane is not executable"
-cmp -s "$build/hzk16" "$root/share/veltrane/hzk16" || fail "share/veltrane/hzk16 differs from the build's"
+[ -x "$root/share/veltrane/AS11" ] || fail "share/veltrane/AS11 is not executable"
+for f in hzk16 PY.QDX WB.QDX; do
+  cmp -s "$build/$f" "$root/share/veltrane/$f" || fail "share/veltrane/$f differs from the build's"
+done
 grep -qx 'Exec=veltrane' "$root/share/applications/veltrane.desktop" || fail "the desktop entry does not start veltrane"
 grep -qx 'Icon=veltrane' "$root/share/applications/veltrane.desktop" || fail "the desktop entry names no icon"
 if command -v desktop-file-validate >/dev/null; then
@@ -48,6 +52,15 @@ grep -q 'not find hzk16' "$work/installed/out.log" && fail "the installed progra
   { cat "$work/built/out.log"; fail "the build's program failed"; }
 cmp -s "$work/installed/z.png" "$work/built/z.png" ||
   fail "the installed program's Z: is not share/veltrane"
+# Compile > Assemble runs Z:\AS11, the one installed beside the data.
+mkdir "$work/asm"
+printf '        ORG     $8000\r\nSTART   FCB     1,2\r\n        JMP     START\r\n        END     START\r\n' \
+  >"$work/asm/PROG.ASM"
+printf 'move 0 300\nkey F3\ntype "prog.asm\\n"\nwait 5\nkey Alt+C Down Enter\nwait 5\n' >"$work/asm/s.vsc"
+(cd "$work/asm" && COMSPEC=/bin/sh "$root/bin/veltrane" --script s.vsc >out.log 2>&1) ||
+  { cat "$work/asm/out.log"; fail "the installed program failed to assemble"; }
+[ "$(cat "$work/asm/PROG.S19" 2>/dev/null)" = "$(printf 'S108800001027E800076\r\nS90380007C\r')" ] ||
+  fail "Compile > Assemble in the installed program gave no PROG.S19 from share/veltrane/AS11"
 # And without the program directory the installed program says what is missing.
 rm "$root/share/veltrane/hzk16"
 (cd "$work/installed" && "$root/bin/veltrane" --script s.vsc >out2.log 2>&1)

@@ -18,6 +18,7 @@
 #include "comm/receive_window.h"
 #include "comm/transfer_header.h"
 #include "controls/label.h"
+#include "controls/progress_window.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -148,13 +149,23 @@ TEST(SerialSend, HandshakeRepeatsTheSyncByteUntilTheBoardAnswers) {
   const auto header = std::find(got.begin(), got.end(), comm::kHeaderStart);
   ASSERT_NE(header, got.end());
   // Only synchronisation bytes before the header, at least the three the
-  // board waited for, and sent a tenth of a second apart (not in a burst).
-  const auto syncs = header - got.begin();
-  EXPECT_GE(syncs, 3);
-  EXPECT_LE(syncs, 6);
+  // board waited for.
+  EXPECT_GE(header - got.begin(), 3);
   EXPECT_TRUE(std::all_of(got.begin(), header, [](uint8_t b) { return b == comm::kSyncByte; }));
   const Bytes expected = FileOnWire("PROG.S19", data, DosStamp(kStamp));
   EXPECT_EQ(Bytes(header, got.end()), Bytes(expected.begin() + 1, expected.end()));
+}
+
+TEST(SerialSend, HandshakeSyncComesEveryTenthOfASecondWhileNobodyAnswers) {
+  SerialSession s;
+  s.dir.Write("A.TXT", "abc");
+  PtyBoard board;
+  board.Listen();
+  // 0.35 s on the program's clock: the first byte and three repeats.
+  s.Run(kHandshakeOn + kOpenSend + "type \"A.TXT\\n\"\nwait 35\nkey Esc\nwait 50\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(board.Finish(), (Bytes{0x1F, 0x1F, 0x1F, 0x1F}));
 }
 
 TEST(SerialSend, HostLineTakesTheConfiguredFormat) {
@@ -211,8 +222,18 @@ TEST(SerialReceive, TwoFilesInOneWindowLandWithSizesAndTimeStamps) {
   PtyBoard board;
   board.Listen();
   board.SendInBackground(line);
-  s.Run(kOpenReceive + "wait 1000\nkey Esc\n", board.Device());
+  s.Run(kOpenReceive + "wait 1000\nscreenshot r.png\nkey Esc\n", board.Device());
   ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  // The window's text line and bar as a progress window shows them.
+  ReferenceScreen ref;
+  auto* w = views::Window::Create<controls::ProgressWindow>("Receive File",
+                                                            "File:second.bin Completed", 1.0);
+  w->Draw();
+  const auto shot = platform::host::ReadPng((s.dir / "r.png").string());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(RegionDiffers(*shot, ref.Shot(), w->textLabel->bounds), std::nullopt);
+  EXPECT_EQ(RegionDiffers(*shot, ref.Shot(), w->barRect), std::nullopt);
+  delete w;
   EXPECT_EQ(Slurp(s.dir / "FIRST.ASM"), first);
   EXPECT_EQ(Slurp(s.dir / "second.bin"), second);
   EXPECT_EQ(Mtime(s.dir / "FIRST.ASM"), kStamp);

@@ -132,7 +132,11 @@ TEST(Startup, WithoutADisplayOneLineSaysSoAndTheExitCodeIsOne) {
       {"a display nobody serves", {"DISPLAY=:4917", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="}, ""},
   };
   for (const Case& c : cases) {
-    const RunResult r = RunVeltrane(dir.Path(), {}, c.env, 20);
+    // The X client and D-Bus libraries keep allocations of their own when a
+    // display cannot be opened; the sanitizer build must not count them.
+    std::vector<std::string> env = c.env;
+    env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const RunResult r = RunVeltrane(dir.Path(), {}, env, 20);
     EXPECT_EQ(r.exitCode, 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     ASSERT_GT(r.err.size(), head.size() + tail.size()) << c.what << ": " << r.err;

@@ -73,13 +73,18 @@ bool AppearsWithin(const fs::path& p, int seconds) {
 }
 
 // A new window with text, then DEMO.ASM opened and changed; the program
-// is then kept busy on the virtual clock (days of it) until the signal.
+// is then kept busy on the virtual clock (a month of it) until the signal.
 const char* const kChangeTwoTexts =
     "key Alt+F Enter\n"
     "type \"fresh\"\n"
     "key F3\ntype \"DEMO.ASM\\n\"\nwait 5\n"
     "type \"hello \"\n";
-const char* const kStayUp = "screenshot ready.png\nwait 8640000\nwait 8640000\nwait 8640000\n";
+// Each wait is a day of virtual time, well over half a second of real time.
+const std::string kStayUp = [] {
+  std::string s = "screenshot ready.png\n";
+  for (int i = 0; i < 30; ++i) s += "wait 8640000\n";
+  return s;
+}();
 
 struct SignalCase {
   int signal;

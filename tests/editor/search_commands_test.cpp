@@ -330,5 +330,129 @@ TEST_F(SearchCommandsTest, ReplaceAllOverTheStoreReachesLinesOutsideTheWindow) {
     ASSERT_EQ(v.ReadSlot(k), (k + 1) % 100 == 0 ? "ld a" : "nop") << k;  // written back
 }
 
+// ---------------------------------------------------------------------------
+// What a person sees while Replace All runs.
+
+// Stands between the machine and the fixture's host: at every poll it
+// notes whether the text area changed since the poll before, and it can
+// press Ctrl-Break at one of them.
+class PollWatch : public platform::Host {
+ public:
+  PollWatch(platform::Host& inner, const views::Rect& area) : inner_(inner), area_(area) {}
+  void Poll(platform::Machine& m, unsigned quietPolls) override {
+    ++polls;
+    std::vector<uint8_t> now;
+    for (int y = area_.y1; y <= area_.y2; ++y)
+      for (int x = area_.x1; x <= area_.x2; ++x) now.push_back(m.video.Pixel(x, y));
+    if (now != last_) ++changes;
+    last_ = std::move(now);
+    if (polls == breakAt) m.CtrlBreak();
+    inner_.Poll(m, quietPolls);
+  }
+  int polls = 0;
+  int changes = 0;  // polls at which the text area looked different
+  int breakAt = 0;
+
+ private:
+  platform::Host& inner_;
+  views::Rect area_;
+  std::vector<uint8_t> last_;
+};
+
+// 24 matches, each on a page of its own in a view of 5 rows.
+std::vector<std::string> SpreadMatches() {
+  std::vector<std::string> text;
+  for (int k = 1; k <= 24 * 7; ++k) text.push_back(k % 7 == 0 ? "  jmp a" : "nop");
+  return text;
+}
+
+class ReplaceAllScreenTest : public SearchCommandsTest {
+ protected:
+  TextEditor& MakeSpread() {
+    TextEditor& v = Make(SpreadMatches());
+    TheSearchSettings.searchText = "a";
+    TheSearchSettings.replaceText = "bb";
+    TheSearchSettings.origin = search::kFromStart;
+    watch_ = std::make_unique<PollWatch>(host_, v.bounds);
+    machine_.SetHost(watch_.get());
+    return v;
+  }
+  ~ReplaceAllScreenTest() override { machine_.SetHost(&host_); }
+  int Replaced() const {
+    int n = 0;
+    for (const std::string& line : Text()) n += line == "  jmp bb" ? 1 : 0;
+    return n;
+  }
+  // The cell (col, row) of the view, its top-left pixel: the background
+  // colour, since no glyph has a set bit there.
+  int CellBackground(const TextEditor& v, int col, int row) const {
+    return At(v.bounds.x1 + 8 * (col - 1), v.bounds.y1 + 16 * (row - 1));
+  }
+  std::unique_ptr<PollWatch> watch_;
+};
+
+TEST_F(ReplaceAllScreenTest, WithoutTheQuestionTheWindowIsDrawnOnceAtTheEnd) {
+  TextEditor& v = MakeSpread();
+  TheSearchSettings.promptOnReplace = 0;
+  Seen box;
+  std::vector<uint8_t> underTheBox;
+  Play(Press(keys::kEnter,
+             [&] {
+               box.pixels = Region(Box("错误", "已无可匹配字串!", 1)->bounds);
+               underTheBox = Region(v.bounds);
+             }),
+       [&] { ReplaceAll(v); });
+  EXPECT_EQ(Replaced(), 24);
+  EXPECT_TRUE(NoMoreMatches(box));
+  // Every step polled once (a Ctrl-Break can get in), yet the text area
+  // changed only for the final drawing and for the box over it.
+  EXPECT_GE(watch_->polls, 24);
+  EXPECT_LE(watch_->changes, 2);
+  // What was drawn is the final state: the last match as the block, the
+  // cursor on it, the indicator and rows as a fresh drawing shows them.
+  EXPECT_EQ(v.RowText(v.curRow), "  jmp bb");
+  EXPECT_EQ(CellBackground(v, v.curCol, v.curRow), v.blockColour >> 4);
+  const auto atTheEnd = Region(v.bounds);
+  v.DrawCursor();  // off, then everything again
+  v.DrawAllRows();
+  EXPECT_EQ(Region(v.bounds), atTheEnd);
+}
+
+TEST_F(ReplaceAllScreenTest, WithTheQuestionEveryMatchIsShownAsItIsAsked) {
+  TextEditor& v = MakeSpread();
+  TheSearchSettings.promptOnReplace = 1;
+  std::vector<std::vector<Step>> steps = {};
+  int shown = 0;
+  for (int i = 0; i < 24; ++i)
+    steps.push_back(Press(keys::kAltY, [&] {
+      // The question is up over the match, which is drawn as the block.
+      if (v.RowText(v.curRow) == "  jmp a" &&
+          CellBackground(v, v.curCol, v.curRow) == v.blockColour >> 4)
+        ++shown;
+    }));
+  steps.push_back(Press(keys::kEnter));
+  Play(Presses(steps), [&] { ReplaceAll(v); });
+  EXPECT_EQ(Replaced(), 24);
+  EXPECT_EQ(shown, 24);
+  EXPECT_GE(watch_->changes, 24);
+}
+
+TEST_F(ReplaceAllScreenTest, CtrlBreakWithoutTheQuestionStopsAfterTheCurrentStep) {
+  for (int at : {1, 5, 23}) {
+    SCOPED_TRACE(at);
+    TextEditor& v = MakeSpread();
+    TheSearchSettings.promptOnReplace = 0;
+    watch_->breakAt = at;
+    // No box: the run was stopped, not used up.
+    Play({}, [&] { ReplaceAll(v); });
+    EXPECT_EQ(Replaced(), at);
+    EXPECT_EQ(views::BreakFlag, 1);  // ReplaceAll alone leaves it to the command
+    views::BreakFlag = 0;
+    // The window shows where the run stopped.
+    EXPECT_EQ(v.RowText(v.curRow), "  jmp bb");
+    EXPECT_EQ(v.topLine + v.curRow, 7 * at);
+  }
+}
+
 }  // namespace
 }  // namespace veltrane::editor

@@ -238,5 +238,31 @@ TEST_F(SearchEngineTest, TextGrownShorterSinceTheRangeWasSet) {
   EXPECT_TRUE(SearchRangeUsedUp(b_, s_));
 }
 
+// A match hands back the text of its line, from the window or the store,
+// walking either way through a window that starts part-way into the text.
+TEST_F(SearchEngineTest, AMatchHandsBackItsLineFromTheWindowOrTheStore) {
+  ASSERT_TRUE(b_.CreateStore(200));
+  for (int k = 1; k <= 900; ++k)
+    ASSERT_TRUE(b_.AppendToStore(k % 97 == 0 ? "mov a," + std::to_string(k) : "nop"));
+  b_.RefillWindow(300);                      // text lines 301..800 are in the list
+  ASSERT_TRUE(b_.SetLine(5, "mov edited"));  // text line 305, not yet in the store
+  s_.searchText = "mov";
+  s_.origin = search::kFromStart;
+  for (uint8_t direction : {search::kForwards, search::kBackwards}) {
+    SCOPED_TRACE(int{direction});
+    s_.direction = direction;
+    ASSERT_TRUE(SetUpSearchRange(b_, s_));
+    int found = 0;
+    std::string text;
+    while (const auto m = FindNextMatch(b_, s_, &text)) {
+      EXPECT_EQ(text, CurrentLineText(b_, m->line)) << m->line;
+      EXPECT_EQ(text.substr(0, 3), "mov") << m->line;
+      b_.searchSkip = m->column + m->length - 1;
+      if (++found > 20) break;
+    }
+    EXPECT_EQ(found, 9 + 1);  // every 97th line, and the edited one
+  }
+}
+
 }  // namespace
 }  // namespace veltrane::editor

@@ -45,6 +45,18 @@ constexpr uint16_t kAltO = 0x1800;
 constexpr uint16_t Char(char c) { return static_cast<uint16_t>(0x0200 | static_cast<uint8_t>(c)); }
 }  // namespace keys
 
+// The keys that type `text`.
+inline std::vector<Step> Type(const char* text) {
+  std::vector<Step> out;
+  for (const char* p = text; *p != 0; ++p) out.push_back(Key(keys::Char(*p)));
+  return out;
+}
+// `a`, then `b`.
+inline std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline std::string Utf8(const std::string& gb) {
   return platform::Gb2312ToUtf8(gb).value_or("<not GB2312>");
 }

@@ -4,11 +4,13 @@
 // that takes no new names still gets the file written, and FIFOs, devices,
 // sockets and directories are refused at once.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +108,18 @@ TEST_F(SaveSafetyTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheText) {
   EXPECT_EQ(Names(), (Lines{"L.ASM", "L.BAK"}));
 }
 
+TEST_F(SaveSafetyTest, ALinkThatLeadsNowhereGetsItsTargetMade) {
+  HostDir elsewhere;
+  const fs::path target = elsewhere.Path() / "new.asm";
+  fs::create_symlink(target, HostPath("N.ASM"));
+  view.AppendLine("text");
+  ASSERT_TRUE(SaveAs(view, "N.ASM").Saved());
+  EXPECT_TRUE(fs::is_symlink(HostPath("N.ASM")));
+  EXPECT_EQ(Read("N.ASM"), "text\r\n");
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_EQ(Names(), Lines{"N.ASM"});
+}
+
 TEST_F(SaveSafetyTest, EveryHardLinkSeesTheNewText) {
   Write("H.ASM", "old\r\n");
   fs::create_hard_link(HostPath("H.ASM"), HostPath("OTHER.ASM"));
@@ -115,6 +129,46 @@ TEST_F(SaveSafetyTest, EveryHardLinkSeesTheNewText) {
   EXPECT_EQ(Read("OTHER.ASM"), "new\r\n");
   EXPECT_EQ(Read("H.BAK"), "old\r\n");
   EXPECT_EQ(Stat("H.ASM").st_nlink, 2u);
+}
+
+// A limit on file sizes stands in for a full disk: writes past it fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};
+
+TEST_F(SaveSafetyTest, AWriteInPlaceThatFailsPutsTheOldBytesBack) {
+  Write("H.ASM", "old\r\n");
+  fs::create_hard_link(HostPath("H.ASM"), HostPath("OTHER.ASM"));
+  ASSERT_EQ(LoadFile(view, "H.ASM").status, LoadStatus::kLoaded);
+  for (int k = 0; k < 50; ++k) view.AppendLine("a line that takes the file past the limit");
+  SaveResult r;
+  {
+    FileSizeLimit limit(512);
+    r = Save(view);
+  }
+  EXPECT_EQ(r.status, SaveStatus::kWriteFailed);
+  EXPECT_TRUE(r.inPlace);
+  EXPECT_TRUE(r.restored);
+  EXPECT_EQ(Read("OTHER.ASM"), "old\r\n");
+  EXPECT_EQ(Read("H.BAK"), "old\r\n");
+  EXPECT_EQ(view.modified, 1);
+  EXPECT_NE(SaveFailure("H.ASM", r).find(platform::Gb("磁盘上的原文件没有改变.")),
+            std::string::npos);
 }
 
 TEST_F(SaveSafetyTest, AReadOnlyDirectoryWithAWritableFileIsWrittenInPlace) {

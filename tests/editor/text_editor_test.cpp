@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/control_fixture.h"
 #include "editor/editor_settings.h"
+#include "platform/host_clipboard.h"
 #include "screen/xms.h"
 #include "views/commands.h"
 
@@ -644,6 +646,57 @@ TEST_F(TextEditorTest, CutCopyPasteAndClearThroughTheClipboard) {
   EXPECT_EQ(Command(cmd::kClear).what, views::evt::kNothing);
   EXPECT_EQ(Lines(), (std::vector<std::string>{"aij", "klm"}));
   EXPECT_EQ(TheClipboard->lineCount, 2);  // Clear leaves the clipboard alone
+}
+
+// A host with a desktop clipboard in memory.
+class DesktopHost final : public test_support::StepHost {
+ public:
+  class Board final : public platform::HostClipboard {
+   public:
+    bool SetText(const std::string& utf8) override {
+      text = utf8;
+      return true;
+    }
+    std::optional<std::string> Text() override { return text; }
+    std::optional<std::string> text;
+  };
+  platform::HostClipboard* Clipboard() override { return &board; }
+  Board board;
+};
+
+TEST_F(TextEditorTest, CopyAndPasteMeetTheDesktopClipboard) {
+  DesktopHost desk;
+  machine_.SetHost(&desk);
+  TextEditor& v = Make({"abcdef", "ghij"});
+  v.blockStart = {2, 1};
+  v.blockEnd = {3, 2};
+  Command(cmd::kCopy);
+  EXPECT_EQ(desk.board.text, "bcdef\ngh");
+  // Its own text on the desktop: the editor's clipboard is pasted.
+  Place(1, 2);
+  Command(cmd::kPaste);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"abcdef", "bcdef", "ghghij"}));
+
+  // Another program's text is newer: it goes in by the same rules.
+  desk.board.text = "x\ty\r\nz";
+  Place(1, 1);
+  Command(cmd::kPaste);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"x       y", "zabcdef", "bcdef", "ghghij"}));
+  EXPECT_EQ(v.modified, 1);
+
+  // Text GB2312 cannot hold is refused with a message and changes nothing.
+  desk.board.text = "5 \xE2\x82\xAC";
+  desk.Play({Mouse(0, 0, 0), Key(keys::kEnter)});
+  Command(cmd::kPaste);
+  EXPECT_TRUE(desk.Done() && !desk.overran);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"x       y", "zabcdef", "bcdef", "ghghij"}));
+
+  // Cut goes out too.
+  v.blockStart = {1, 3};
+  v.blockEnd = {3, 3};
+  Command(cmd::kCut);
+  EXPECT_EQ(desk.board.text, "bc");
+  machine_.SetHost(&host_);
 }
 
 TEST_F(TextEditorTest, PasteRefusesALineOver121Bytes) {

@@ -220,5 +220,25 @@ TEST_F(MethodViewTest, DictionaryMethodsChooseByDigitsOnly) {
   EXPECT_THAT(Press(v, Char('2')), Delivers(v.CandidateCode(1122)));
 }
 
+TEST_F(MethodViewTest, ACodeLongerThanItsBoxStaysInsideIt) {
+  DictView v(kBarBounds, kind::kWubi, "Z:\\WB.QDX");
+  ASSERT_EQ(v.maxCode, 4);
+  v.Draw();
+  auto rightOfCode = [&] {
+    std::vector<int> px;
+    for (int y = v.codeBox.y1 - 1; y <= v.codeBox.y2 + 1; ++y)
+      for (int x = v.codeBox.x2 + 1; x < v.candBox.x1; ++x) px.push_back(At(x, y));
+    return px;
+  };
+  const std::vector<int> before = rightOfCode();
+  for (char c : std::string("zhong")) Press(v, Char(c));
+  ASSERT_EQ(v.code, "zhong");
+  EXPECT_EQ(rightOfCode(), before);
+  // The first four letters show.
+  int inked = 0;
+  for (int x = v.codeBox.x1; x <= v.codeBox.x2; ++x) inked += At(x, v.codeBox.y1 + 10) == 0;
+  EXPECT_GT(inked, 4);
+}
+
 }  // namespace
 }  // namespace veltrane::input

@@ -18,6 +18,8 @@ using settings_testing::Key;
 using settings_testing::Layout;
 using settings_testing::Members;
 using settings_testing::Step;
+using settings_testing::Then;
+using settings_testing::Type;
 namespace keys = settings_testing::keys;
 
 class PrinterSetupDialogTest : public settings_testing::SettingsDialogTest {
@@ -25,15 +27,6 @@ class PrinterSetupDialogTest : public settings_testing::SettingsDialogTest {
   PrinterSetupDialogTest() { ResetPrinterSettings(); }
   void Run(std::vector<Step> steps) {
     PlayInto(std::move(steps), [&] { RunPrinterSetupDialog(app, e); });
-  }
-  static std::vector<Step> Type(const char* text) {
-    std::vector<Step> out;
-    for (const char* p = text; *p != 0; ++p) out.push_back(Key(keys::Char(*p)));
-    return out;
-  }
-  static std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
   }
   views::Event e;
 };

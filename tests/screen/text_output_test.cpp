@@ -147,6 +147,22 @@ TEST_F(TextOutputTest, PutCellAppliesEveryAttribute) {
   EXPECT_EQ(video().MapMask(), 0x08) << "plane 3 stays selected";
 }
 
+// Opaque text writes through the adapter as it stands: left with a bit
+// mask of 0Fh (and latches that read nothing), each plane write takes the
+// left four pixels of every byte from the latches, here all 0.
+TEST_F(TextOutputTest, PutCellWritesThroughAnAdapterLeftInAnotherState) {
+  const uint8_t* rows = platform::kRomFont8x16 + 16 * 'W';
+  PutCell(10, 100, rows, 0x1E);
+  machine_.ports.Out(0x3CE, platform::Video::kBitMask);
+  machine_.ports.Out(0x3CF, 0x0F);
+  PutCell(20, 100, rows, 0x1E);
+  machine_.ports.Out(0x3CF, 0xFF);
+  for (int y = 100; y < 116; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(video().Pixel(160 + x, y), x < 4 ? 0 : video().Pixel(80 + x, y)) << x << "," << y;
+  EXPECT_EQ(video().MapMask(), 0x08);
+}
+
 TEST_F(TextOutputTest, PutCellLeavesOutWhatIsOffScreen) {
   const uint8_t* rows = platform::kRomFont8x16 + 16 * 'M';
   const RefGlyph glyph = RomGlyphRef('M');

@@ -1,9 +1,6 @@
 #include "platform/host/display_loss.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
-
-#include <cstring>
 
 #include "platform/stop_request.h"
 
@@ -11,19 +8,26 @@ namespace veltrane::platform::host {
 
 namespace {
 
-// Neither may go back into Xlib: after the first the connection is gone,
-// and after the second every further request on the window fails too.
+bool closing = false;
+
+// Xlib ends the process when this returns: the connection is gone.
 int OnIoError(Display* /*display*/) { StopNow(StopCause::kDisplayLost); }
 
-int OnError(Display* /*display*/, XErrorEvent* /*error*/) { StopNow(StopCause::kDisplayLost); }
+// Once a request was refused during the run, every further one on the
+// window fails too: the run ends here.
+int OnError(Display* /*display*/, XErrorEvent* /*error*/) {
+  if (!closing) StopNow(StopCause::kDisplayLost);
+  return 0;
+}
 
 }  // namespace
 
 void CatchDisplayLoss() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::strcmp(driver, "x11") != 0) return;
+  closing = false;
   XSetIOErrorHandler(OnIoError);
   XSetErrorHandler(OnError);
 }
+
+void DisplayClosing() { closing = true; }
 
 }  // namespace veltrane::platform::host

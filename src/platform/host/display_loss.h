@@ -7,8 +7,13 @@
 
 namespace veltrane::platform::host {
 
-// Installs the handlers when SDL runs on X11 (also XWayland); elsewhere
-// nothing changes. Called once SDL's video is up, after SDL's own handler.
+// Installs the handlers; called before SDL's video starts, so that SDL's
+// own handler passes errors on to them and puts them back when it stops.
+// They stay unused when SDL runs on anything but X11 (XWayland included).
 void CatchDisplayLoss();
+// The window is being closed at the end of the run: a refused request is
+// of no consequence any more (SDL's last requests may meet a window that
+// is already gone) and is ignored; a broken connection still ends the run.
+void DisplayClosing();
 
 }  // namespace veltrane::platform::host

@@ -3,6 +3,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
@@ -52,17 +56,71 @@ RgbImage Screenshot(const Video& video, const MouseDriver& mouse) {
   return ToRgb(ComposeFrame(video, mouse), Video::kWidth, Video::kHeight);
 }
 
+namespace {
+
+// libpng reports errors by longjmp: the writer keeps no C++ object alive
+// across it, and the message lands here.
+struct PngFailure {
+  char message[200];
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  std::snprintf(failure->message, sizeof failure->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// Screenshots are taken often and read back by tests and tools, so speed
+// counts for more than size: zlib level 1 and no row filters.
+bool WritePngRows(std::FILE* file, const RgbImage& image, PngFailure& failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+  if (png == nullptr) {
+    std::snprintf(failure.message, sizeof failure.message, "no memory for the PNG writer");
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_compression_level(png, 1);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y)
+    png_write_row(png, &image.rgb[static_cast<size_t>(y) * static_cast<size_t>(image.width) * 3]);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const int ok =
-      png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), image.width * 3, nullptr);
-  if (!ok && error) *error = png.message;
-  png_image_free(&png);
-  return ok != 0;
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() !=
+          static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 3) {
+    if (error) *error = "not a whole RGB image";
+    return false;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  PngFailure failure{};
+  const bool written = WritePngRows(file, image, failure);
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  if (error) *error = written ? std::strerror(errno) : failure.message;
+  std::remove(path.c_str());  // no half-written picture is left behind
+  return false;
 }
 
 std::optional<RgbImage> ReadPng(const std::string& path) {

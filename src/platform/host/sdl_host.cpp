@@ -68,8 +68,8 @@ SdlHost::SdlHost(const DisplayOptions& options) {
   // SDL_RENDER_DRIVER in the environment still wins.
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow(SDL_GetError());
   CatchDisplayLoss();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) NoWindow(SDL_GetError());
   try {
     display_ = std::make_unique<SdlDisplay>(options);
   } catch (const std::runtime_error& e) {
@@ -85,6 +85,7 @@ SdlHost::SdlHost(const DisplayOptions& options) {
 }
 
 SdlHost::~SdlHost() {
+  DisplayClosing();
   clipboard_.reset();
   display_.reset();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,10 +1,12 @@
-// Blocks across refills of the working window, in the real program with a
-// 16 KB heap (so the list holds only part of a 300-line file): marked at
-// line 1, the view paged far down, marked again. Whatever the block
-// command does, it does to the lines the user marked: all of them or, when
-// memory is short, none.
+// Files longer than the editor's working window, in the real program: Go to
+// line into the last page, then typing, lands on that line; and a block
+// across refills of the window (a 16 KB heap, so the list holds only part
+// of a 300-line file: marked at line 1, the view paged far down, marked
+// again) is what the block command works on: all of it or, when memory is
+// short, none of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +29,35 @@ std::string Slurp(const std::filesystem::path& p) {
   s << in.rdbuf();
   return s.str();
 }
+
+struct GoCase {
+  int lines;
+  int to;
+};
+void PrintTo(const GoCase& c, std::ostream* os) { *os << c.lines << " to " << c.to; }
+
+class GoToLineInALongFile : public ::testing::TestWithParam<GoCase> {};
+
+TEST_P(GoToLineInALongFile, TypingAfterwardsLandsOnTheLine) {
+  const GoCase& c = GetParam();
+  ScratchDir dir;
+  dir.Write("G.ASM", Lines(1, c.lines));
+  dir.Write("s.vsc", "move 0 300\nkey F3\ntype \"G.ASM\\n\"\nwait 5\nkey Alt+G\nwait 5\ntype \"" +
+                         std::to_string(c.to) +
+                         "\\n\"\nwait 2\ntype \"M2\\n\"\nkey F2\nwait 5\nquit\n");
+  const RunResult run = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const int line = std::min(c.to, c.lines);
+  EXPECT_EQ(Slurp(dir / "G.ASM"), Lines(1, line - 1) + "M2\r\n" + Lines(line, c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GoToLineInALongFile,
+                         ::testing::Values(GoCase{600, 600}, GoCase{600, 590}, GoCase{600, 700},
+                                           GoCase{3000, 2987}, GoCase{3000, 3000}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.lines) + "_to_" +
+                                  std::to_string(info.param.to);
+                         });
 
 struct BlockCase {
   const char* name;

@@ -1,0 +1,43 @@
+// A screenshot as the headless host takes it: the frame composed with the
+// mouse cursor, turned into RGB and written as a PNG file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/host/frame.h"
+#include "platform/machine.h"
+#include "screen/drawing.h"
+#include "screen/graphics_kernel.h"
+
+namespace veltrane {
+namespace {
+
+void BM_ScreenshotPng(benchmark::State& state) {
+  platform::MachineConfig cfg;
+  cfg.virtualClock = true;
+  platform::Machine machine(cfg);
+  screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
+  // A desktop-like picture: a grey face, a blue window with a frame and
+  // lines of 8 x 8 text.
+  screen::FillBox(0, 0, 639, 479, 7);
+  screen::Panel(60, 60, 580, 400, 1, 1);
+  screen::kernel::SetColor(15);
+  for (int y = 70; y < 390; y += 10)
+    screen::kernel::OutTextXY(70, y, "LDAA  #$10    ; load the next byte and compare it");
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("veltrane-shot-" + std::to_string(::getpid()) + ".png"))
+                               .string();
+  for (auto _ : state) {
+    if (!platform::host::WritePng(path, platform::host::Screenshot(machine.video, machine.mouse)))
+      state.SkipWithError("cannot write the PNG");
+  }
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+  std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_ScreenshotPng)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltrane

@@ -1,0 +1,89 @@
+// The source-file loader and saver on arbitrary file bytes: whatever a file
+// holds, loading it, saving the text and loading that again gives the same
+// lines (with the trailing-space option, less the spaces at their ends).
+// The first byte picks the options and whether the text gets an
+// extended-memory store; the rest is the file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/editor_settings.h"
+#include "editor/source_file.h"
+#include "editor/source_file_format.h"
+#include "editor/text_viewer.h"
+#include "platform/machine.h"
+#include "screen/xms.h"
+
+namespace {
+
+using namespace veltrane;
+
+std::filesystem::path ScratchDir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() /
+             ("veltrane-fuzz-source-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+platform::Machine& TheMachine() {
+  static platform::Machine* machine = [] {
+    platform::MachineConfig cfg;
+    cfg.virtualClock = true;
+    cfg.dos.startDir = ScratchDir().string();
+    cfg.dos.homeDir = ScratchDir().string();
+    auto* m = new platform::Machine(cfg);
+    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
+    std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
+    return m;
+  }();
+  return *machine;
+}
+
+std::vector<std::string> LinesOf(editor::TextViewer& v) {
+  std::vector<std::string> out;
+  if (v.xmsHandle != 0) {
+    v.FlushWindow();
+    for (int i = 0; i < v.totalLines; ++i) out.push_back(v.ReadSlot(i));
+  } else {
+    for (int i = 1; i <= v.lineCount; ++i) out.push_back(v.GetLine(i));
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  TheMachine();
+  const uint8_t options = data[0];
+  {
+    std::ofstream out(ScratchDir() / "IN.ASM", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+  }
+  editor::ResetEditorSettings();
+  editor::TheEditorSettings.generateTabs = options & 1;
+  editor::TheEditorSettings.deleteTrailingSpaces = (options >> 1) & 1;
+  editor::TheEditorSettings.createBackup = (options >> 2) & 1;
+  const uint16_t flags = (options & 8) ? editor::efXms : 0;
+
+  editor::TextViewer first(0, 0, 0, 0, flags);
+  if (editor::LoadFile(first, "IN.ASM").status != editor::LoadStatus::kLoaded) abort();
+  std::vector<std::string> expected = LinesOf(first);
+  if (editor::TheEditorSettings.deleteTrailingSpaces)
+    for (std::string& line : expected) line = editor::StripTrailingSpaces(line);
+  if (!editor::SaveAs(first, "OUT.ASM").Saved()) abort();
+
+  editor::TextViewer again(0, 0, 0, 0, flags);
+  if (editor::LoadFile(again, "OUT.ASM").status != editor::LoadStatus::kLoaded) abort();
+  if (LinesOf(again) != expected) abort();
+  return 0;
+}

@@ -1,0 +1,166 @@
+// The send and receive windows in-process over an in-memory line: the
+// status-line texts, the steps of a send pass by pass, Esc on a stalled
+// transmitter, the receiver's answer in handshake mode and a file of 0
+// bytes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/comm_settings.h"
+#include "comm/receive_window.h"
+#include "comm/send_window.h"
+#include "comm/transfer_status.h"
+#include "controls/button.h"
+#include "controls/control_fixture.h"
+#include "controls/label.h"
+#include "platform/memory_serial_line.h"
+#include "views/commands.h"
+#include "views/status_line.h"
+
+namespace veltrane::comm {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+TEST(TransferStatus, FieldsInBoxesOfTheirOwn) {
+  InitCommSettings();
+  const LineSettings& line = TheCommSettings.line;
+  using namespace std::string_literals;
+  EXPECT_EQ(SendStatusText("A.TXT", line, false),
+            "Send File:A.TXT\0COM3\0009600\0008\0001\0N\0Waiting to connect"s);
+  EXPECT_EQ(SendStatusText("A.TXT", line, true),
+            "Send File:A.TXT\0COM3\0009600\0008\0001\0N\0Now Sending..."s);
+  EXPECT_EQ(ReceiveStatusText("", line), "Receive File:            \0COM3\0009600\0008\0001\0N"s);
+  EXPECT_EQ(ReceiveStatusText("B.BIN", line), "Receive File:B.BIN\0COM3\0009600\0008\0001\0N"s);
+}
+
+class TransferWindowsTest : public controls::testing::ControlFixture {
+ protected:
+  TransferWindowsTest() {
+    char tmpl[] = "/tmp/veltrane-xfer-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    machine_.dos.Mount('C', dir_.string());
+    machine_.dos.SetCurrentDrive(2);
+    auto line = std::make_unique<platform::MemorySerialLine>("line3");
+    line_ = line.get();
+    machine_.serial.Attach(3, std::move(line));
+    InitCommSettings();
+    status_ = new views::StatusLine({0, 456, 639, 479}, 0, "");
+    views::SetTheStatusLine(status_);
+  }
+  ~TransferWindowsTest() override {
+    views::SetTheStatusLine(nullptr);
+    delete status_;
+    InitCommSettings();
+    fs::remove_all(dir_);
+  }
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+  }
+  // One idle pass of the window's modal loop.
+  static views::Event Idle(views::View& w) {
+    views::Event e;
+    w.HandleEvent(e);
+    return e;
+  }
+
+  fs::path dir_;
+  platform::MemorySerialLine* line_ = nullptr;
+  views::StatusLine* status_ = nullptr;
+};
+
+TEST_F(TransferWindowsTest, SendGoesSyncThenHeaderThenPiecesThenEndsWithOk) {
+  Write("A.TXT", std::string(250, 'q'));
+  auto* w = views::Window::Create<SendWindow>("A.TXT");
+  EXPECT_EQ(w->failed, 0);
+  EXPECT_EQ(status_->text.substr(0, 15), "Send File:A.TXT");
+  EXPECT_NE(status_->text.find("Waiting to connect"), std::string::npos);
+  EXPECT_EQ(line_->PeerTake(), Bytes{0x1F});
+  Idle(*w);  // connected: the header
+  EXPECT_NE(status_->text.find("Now Sending..."), std::string::npos);
+  const Bytes header = line_->PeerTake();
+  ASSERT_EQ(header.size(), 18u);
+  EXPECT_EQ(header[3], 250);
+  for (size_t piece : {100u, 100u, 50u}) {
+    const views::Event e = Idle(*w);
+    EXPECT_EQ(e.what, views::evt::kNothing);
+    EXPECT_EQ(line_->PeerTake().size(), piece);
+  }
+  EXPECT_EQ(w->filled, controls::ProgressWindow::kCells);
+  const views::Event end = Idle(*w);
+  EXPECT_EQ(end.what, views::evt::kCommand);
+  EXPECT_EQ(end.command, cmd::kOk);
+  delete w;
+  EXPECT_TRUE(status_->text.empty());
+  EXPECT_FALSE(line_->IsOpen());
+}
+
+TEST_F(TransferWindowsTest, HandshakeTimerLeavesTheFocusOnTheAbortButton) {
+  Write("A.TXT", "abc");
+  TheCommSettings.protocol.waitForAnswer = 1;
+  auto* w = views::Window::Create<SendWindow>("A.TXT");
+  ASSERT_NE(w->handshakeTimer, nullptr);
+  EXPECT_NE(dynamic_cast<controls::Button*>(w->group->Current()), nullptr);
+  delete w;
+}
+
+TEST_F(TransferWindowsTest, AFileThatCannotBeOpenedLeavesTheLineAlone) {
+  auto* w = views::Window::Create<SendWindow>("NOPE.TXT");
+  EXPECT_EQ(w->failed, 1);
+  EXPECT_EQ(w->textLabel->text, "File:NOPE.TXT");
+  EXPECT_EQ(line_->Opens(), 0);
+  EXPECT_EQ(Idle(*w).what, views::evt::kNothing);  // waits for "中止"
+  delete w;
+}
+
+TEST_F(TransferWindowsTest, EscOnAStalledTransmitterEndsTheSendAsCancel) {
+  Write("A.TXT", "abc");
+  line_->SetSendRoom(1);  // the sync byte goes, then the line stalls
+  auto* w = views::Window::Create<SendWindow>("A.TXT");
+  machine_.keyboard.Press(0x011B);
+  const views::Event e = Idle(*w);
+  EXPECT_EQ(e.what, views::evt::kCommand);
+  EXPECT_EQ(e.command, cmd::kCancel);
+  EXPECT_EQ(line_->PeerTake(), Bytes{0x1F});
+  delete w;
+}
+
+TEST_F(TransferWindowsTest, HandshakeReceiverAnswersTheSyncByte) {
+  TheCommSettings.protocol.waitForAnswer = 1;
+  auto* w = views::Window::Create<ReceiveWindow>();
+  line_->PeerSend(0x1F);
+  machine_.Poll();
+  Idle(*w);
+  EXPECT_EQ(line_->PeerTake(), Bytes{0xE0});
+  delete w;
+}
+
+TEST_F(TransferWindowsTest, AnEmptyFileCompletesAtOnce) {
+  Write("EMPTY.DAT", "was here");
+  auto* w = views::Window::Create<ReceiveWindow>();
+  FileHeader h;
+  h.name = "EMPTY.DAT";
+  h.fileTime = 0x5865528F;
+  Bytes bytes{0x1F};
+  const Bytes rest = EncodeHeader(h);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  line_->PeerSend(bytes);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    machine_.Poll();
+    Idle(*w);
+  }
+  EXPECT_EQ(w->textLabel->text, "File:EMPTY.DAT Completed");
+  EXPECT_EQ(w->filled, controls::ProgressWindow::kCells);
+  EXPECT_EQ(w->receiving, 0);
+  EXPECT_EQ(fs::file_size(dir_ / "EMPTY.DAT"), 0u);
+  delete w;
+}
+
+}  // namespace
+}  // namespace veltrane::comm

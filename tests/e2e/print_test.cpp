@@ -1,0 +1,277 @@
+// File > Print in the real program, run headless: the print dialog for the
+// open editor window's file, a job into a file (PostScript, read back by
+// Ghostscript), through --lpt1 '|command' pipes, without a printer (the
+// device error on the status line, then the error box), and Esc in the
+// middle of a long file. Screens are compared with the same dialog, box
+// or status line drawn on a reference machine.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "controls/message_box.h"
+#include "e2e/reference_screen.h"
+#include "e2e/run_program.h"
+#include "platform/gb2312_codec.h"
+#include "print/print_dialog.h"
+#include "print/printer_settings.h"
+#include "screen/drawing.h"
+#include "screen/text_output.h"
+#include "views/status_line.h"
+
+namespace veltrane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Gb;
+using platform::host::ReadPng;
+using platform::host::RgbImage;
+
+constexpr uint32_t kBlack = 0x000000, kGrey = 0xAAAAAA, kRed = 0xAA0000, kBlue = 0x0000AA;
+
+// Opens the file in an editor window, then File > Print (F3 leaves the
+// File box on "Open...", four items above "Print").
+std::string OpenAndPrintDialog(const std::string& file) {
+  return "key F3\ntype \"" + file + "\\n\"\nwait 10\nkey Alt+F Down Down Down Down Enter\nwait 5\n";
+}
+// File > Printer setup at start-up: printing into the file `out`, as
+// PostScript when `postScript`.
+std::string SetUpPrintingInto(const std::string& out, bool postScript) {
+  return std::string("key Alt+F Down Down Down Down Down Down Enter\n") +
+         (postScript ? "key Down\n" : "") + "key Tab Tab Tab Space Tab\ntype \"" + out +
+         "\"\nkey Enter\n";
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct Session {
+  ScratchDir dir;
+  RunResult result;
+
+  void Run(const std::string& script, const std::vector<std::string>& extraArgs = {}) {
+    dir.Write("s.vsc", "move 0 300\n" + script);
+    std::vector<std::string> args = {"--script", "s.vsc"};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    result = RunVeltrane(dir.Path(), args);
+  }
+  RgbImage Shot(const std::string& name) const {
+    auto img = ReadPng((dir / name).string());
+    return img ? *img : RgbImage{};
+  }
+};
+
+class PrintE2e : public ::testing::Test {
+ protected:
+  // Draws `dialog` over the start-up desktop as its modal loop shows it
+  // (its current control focused) and returns the screen; disposes it.
+  RgbImage Drawn(views::Window* dialog) {
+    std::unique_ptr<views::Window> owned(dialog);
+    screen::FillBox(0, 0, 639, 479, 7);
+    screen::OutTextShadow(30, 50, "Veltrane Ver 1.0", 0, 15);
+    dialog->Draw();
+    if (views::View* focus = dialog->group->Current()) focus->ToggleFocus();
+    return ref.Shot();
+  }
+  views::Rect Bounds(views::Window* w) {
+    std::unique_ptr<views::Window> owned(w);
+    return w->bounds;
+  }
+  std::optional<std::string> ErrorBoxDiffers(const RgbImage& shot, const std::string& name) {
+    auto make = [&] {
+      return views::Window::Create<controls::MessageBox>(
+          Gb("打印错误"), Gb("文件打印错误,\r") + name, controls::mb::kOkButton);
+    };
+    return RegionDiffers(shot, Drawn(make()), Bounds(make()));
+  }
+  // The dialog itself (its shadow falls on whatever lies beneath).
+  std::optional<std::string> PrintDialogDiffers(const RgbImage& shot, const std::string& name) {
+    print::PrinterSettings settings;
+    auto make = [&] { return views::Window::Create<print::PrintDialog>(settings, name); };
+    return RegionDiffers(shot, Drawn(make()), Bounds(make()));
+  }
+
+  ReferenceScreen ref;
+};
+
+// The dialog's full DOS name of a file in the session's C: root.
+std::string OnC(const std::string& name) { return "C:\\" + name; }
+
+TEST_F(PrintE2e, PostScriptJobIntoAFileIsExactAndGhostscriptReadsIt) {
+  Session s;
+  s.dir.Write("AB.ASM", "A\r\nB(x)\r\n");
+  s.Run(SetUpPrintingInto("OUT.PS", true) + OpenAndPrintDialog("AB.ASM") +
+        "screenshot dialog.png\n" + "key Alt+P\nwait 5\nscreenshot done.png\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  const std::string want =
+      "\x04%!PS-Adobe-3.0\r\ninitgraphics\r\n"
+      "/fnr /Courier findfont 10 scalefont def\r\n"
+      "/fni /Courier-Oblique findfont 10 scalefont def\r\n"
+      "/fnb /Courier-Bold findfont 10 scalefont def\r\n"
+      "/fnbi /Courier-BoldOblique findfont 10 scalefont def\r\n"
+      "/newl {20 currentpoint exch pop 12 sub moveto} def\r\n"
+      "/newp {20 765 moveto} def\r\nfnr setfont\r\n"
+      "newp\r\n(A) show\r\nnewl\r\n(B\\(x\\)) show\r\nnewl\r\nnewl\r\nshowpage\r\n\x04";
+  EXPECT_EQ(Slurp(s.dir / "OUT.PS"), want);
+
+  FILE* gs = ::popen(("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- '" +
+                      (s.dir / "OUT.PS").string() + "' 2>&1")
+                         .c_str(),
+                     "r");
+  ASSERT_NE(gs, nullptr);
+  std::string text;
+  char buf[512];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, gs)) > 0;) text.append(buf, n);
+  EXPECT_EQ(::pclose(gs), 0) << text;
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  EXPECT_EQ(text, "A\r\nB(x)\r\n");
+
+  // The dialog as tabled, centred at (155, 125) with the window's file, and
+  // after the job it stays as it was: no box.
+  const RgbImage dialog = s.Shot("dialog.png");
+  EXPECT_EQ(PrintDialogDiffers(dialog, OnC("AB.ASM")), std::nullopt);
+  // 330 x 230 centred at ((639 - 330) / 2, (479 - 230) / 2) = (154, 124):
+  // the blue title bar, the grey face; the queue frame at (174, 284) with
+  // its black title at (x1 + 10, y1 - 8), 9 bytes wide; the hot letters of
+  // "开始打印~P~" at (374, 174) and "设置打印队列~S~" at (194, 304) in red.
+  EXPECT_EQ(dialog.Pixel(300, 130), kBlue);
+  EXPECT_EQ(dialog.Pixel(170, 130), kGrey);
+  const auto queueTitle = BoundsOfColour(dialog, kBlack, {174, 276, 300, 291});
+  ASSERT_TRUE(queueTitle);
+  EXPECT_GE(queueTitle->x1, 184);
+  EXPECT_GE(queueTitle->y1, 276);
+  EXPECT_LE(queueTitle->x2, 184 + 9 * 8 - 1);
+  const auto hotP = BoundsOfColour(dialog, kRed, {374, 174, 464, 194});
+  ASSERT_TRUE(hotP);
+  EXPECT_GT(hotP->x1, 374 + 45) << "the P ends the label";
+  EXPECT_TRUE(BoundsOfColour(dialog, kRed, {194, 304, 324, 324}));
+  const RgbImage done = s.Shot("done.png");
+  EXPECT_EQ(PrintDialogDiffers(done, OnC("AB.ASM")), std::nullopt);
+}
+
+// A stand-in spooler: each run keeps its input in a file of its own.
+void WriteSpooler(const fs::path& program) {
+  std::ofstream(program, std::ios::binary)
+      << "#!/bin/sh\nn=$(ls \"$1\" | wc -l)\ncat > \"$1/job$n\"\n";
+  ::chmod(program.c_str(), 0755);
+}
+
+TEST_F(PrintE2e, PipeCommandGetsEachJobOnceAndWhole) {
+  Session s;
+  s.dir.Write("P.ASM", "\tORG $8000\r\nstart:\tLDAA #1\r\n");
+  WriteSpooler(s.dir / "spool");
+  fs::create_directory(s.dir / "jobs dir");
+  const std::string lpt1 =
+      "|" + (s.dir / "spool").string() + " \"" + (s.dir / "jobs dir").string() + "\"";
+  s.Run(OpenAndPrintDialog("P.ASM") + "key Alt+P\nwait 10\nkey Alt+P\nwait 10\nkey Esc\n",
+        {"--lpt1", lpt1});
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  const std::string job = "        ORG $8000\r\nstart:  LDAA #1\r\n\r\n\f";
+  EXPECT_EQ(Slurp(s.dir / "jobs dir" / "job0"), job);
+  EXPECT_EQ(Slurp(s.dir / "jobs dir" / "job1"), job);
+  EXPECT_FALSE(fs::exists(s.dir / "jobs dir" / "job2"));
+}
+
+TEST_F(PrintE2e, PipeWithItsOwnRedirectionAndAFileAppendedTo) {
+  Session s;
+  s.dir.Write("Q.ASM", "q\r\n");
+  s.Run(OpenAndPrintDialog("Q.ASM") + "key Alt+P\nwait 5\nkey Esc\n",
+        {"--lpt1", "|cat > printed.txt"});
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Slurp(s.dir / "printed.txt"), "q\r\n\r\n\f");
+
+  s.dir.Write("lpt.out", "earlier\f");
+  s.Run(OpenAndPrintDialog("Q.ASM") + "key Alt+P\nwait 10\nkey Alt+P\nwait 10\nkey Esc\n",
+        {"--lpt1", "lpt.out"});
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Slurp(s.dir / "lpt.out"), "earlier\fq\r\n\r\n\fq\r\n\r\n\f");
+}
+
+TEST_F(PrintE2e, WithoutAPrinterTheStatusLineShowsTheDeviceErrorAndTheJobFails) {
+  Session s;
+  s.dir.Write("N.ASM", "n\r\n");
+  s.Run(OpenAndPrintDialog("N.ASM") + "key Alt+P\nwait 5\nscreenshot failed.png\nkey Enter\n" +
+        "wait 5\nscreenshot after.png\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  const RgbImage failed = s.Shot("failed.png");
+  EXPECT_EQ(ErrorBoxDiffers(failed, OnC("N.ASM")), std::nullopt);
+
+  // The status line, in its alert style, as the critical-error handler
+  // leaves it.
+  {
+    views::StatusLine line(views::Rect{0, 457, 639, 479}, 7, "");
+    line.SetText(std::string("\x01") + "Critical Error 14:Device access error" + '\0');
+    const RgbImage want = ref.Shot();
+    EXPECT_EQ(RegionDiffers(failed, want, views::Rect{0, 457, 639, 479}), std::nullopt);
+  }
+  EXPECT_EQ(failed.Pixel(600, 468), kRed);
+
+  // The box gone, the dialog is back as it was and the message stays.
+  const RgbImage after = s.Shot("after.png");
+  EXPECT_EQ(PrintDialogDiffers(after, OnC("N.ASM")), std::nullopt);
+  EXPECT_EQ(after.Pixel(600, 468), kRed);
+}
+
+TEST_F(PrintE2e, AJobThatGoesThroughClearsTheDeviceErrorFromTheStatusLine) {
+  Session s;
+  s.dir.Write("N.ASM", "n\r\n");
+  s.Run(OpenAndPrintDialog("N.ASM") + "screenshot before.png\nkey Alt+P\nwait 5\nkey Enter\n" +
+        "wait 5\nscreenshot failed.png\nkey Esc\n" +
+        // Printer setup is below Print, where the File box stands now.
+        "key Alt+F Down Enter\nkey Tab Tab Tab Space Tab\ntype \"OUT.TXT\"\nkey Enter\n" +
+        "key Alt+F Up Enter\nwait 5\nkey Alt+P\nwait 10\nscreenshot printed.png\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Slurp(s.dir / "OUT.TXT"), "n\r\n\r\n\f");
+  const views::Rect statusLine{0, 457, 639, 479};
+  EXPECT_EQ(s.Shot("failed.png").Pixel(600, 468), kRed);
+  EXPECT_EQ(RegionDiffers(s.Shot("printed.png"), s.Shot("before.png"), statusLine), std::nullopt);
+}
+
+TEST_F(PrintE2e, EscInTheMiddleOfALongFileStopsTheJob) {
+  Session s;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "        LDAA #" + std::to_string(i) + "\r\n";
+  s.dir.Write("LONG.ASM", text);
+  s.Run(SetUpPrintingInto("OUT.TXT", false) + OpenAndPrintDialog("LONG.ASM") +
+        "key Alt+P\nwait 20\nscreenshot printing.png\n" +
+        "wait 20\nkey Esc\nwait 5\nscreenshot stopped.png\nkey Enter\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  const std::string out = Slurp(s.dir / "OUT.TXT");
+  EXPECT_GT(out.size(), 0u);
+  EXPECT_LT(out.size(), text.size() / 10) << "stopped near where Esc came";
+  EXPECT_EQ(out, text.substr(0, out.size())) << "what went out is the start of the file";
+
+  // While it prints, the status box stands over the dialog.
+  const RgbImage printing = s.Shot("printing.png");
+  auto box = [] {
+    return views::Window::Create<controls::StatusBox>(Gb("打印"),
+                                                      Gb("正在打印文件") + OnC("LONG.ASM"));
+  };
+  EXPECT_EQ(RegionDiffers(printing, Drawn(box()), Bounds(box())), std::nullopt);
+  EXPECT_EQ(ErrorBoxDiffers(s.Shot("stopped.png"), OnC("LONG.ASM")), std::nullopt);
+}
+
+TEST_F(PrintE2e, PrintWithoutAWindowOffersNoFileAndFails) {
+  Session s;
+  s.Run(
+      "key Alt+F Down Down Down Down Down Enter\nwait 5\nscreenshot empty.png\n"
+      "key Alt+P\nwait 5\nscreenshot failed.png\nkey Enter\nkey Esc\n");
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(PrintDialogDiffers(s.Shot("empty.png"), ""), std::nullopt);
+  EXPECT_EQ(ErrorBoxDiffers(s.Shot("failed.png"), ""), std::nullopt);
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

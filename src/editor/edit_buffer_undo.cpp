@@ -35,7 +35,8 @@ bool EditBuffer::ReplaceTextLines(int first, int count, const std::vector<std::s
       if (!InsertLine(first + k - 1, lines[static_cast<size_t>(k)])) return false;
     return true;
   }
-  FlushWindow();
+  // The store: the window has been written out (ApplyStep) and is
+  // refilled once all changes are in.
   if (!EnsureStoreSlots(totalLines - count + n)) {
     fault = EditFault::kStoreFull;
     return false;
@@ -48,12 +49,12 @@ bool EditBuffer::ReplaceTextLines(int first, int count, const std::vector<std::s
     WriteSlot(first - 1 + k, image.text);
   }
   totalLines += n - count;
-  RefillWindow(std::max(first - 1 - kScreenAbove, 0));
   return true;
 }
 
 bool EditBuffer::ApplyStep(const EditStep& step, bool undo) {
   history.applying = true;
+  FlushWindow();
   bool whole = true;
   if (undo) {
     for (auto c = step.changes.rbegin(); c != step.changes.rend() && whole; ++c)
@@ -62,9 +63,10 @@ bool EditBuffer::ApplyStep(const EditStep& step, bool undo) {
     for (auto c = step.changes.begin(); c != step.changes.end() && whole; ++c)
       whole = ReplaceTextLines(c->first, static_cast<int>(c->before.size()), c->after);
   }
-  history.applying = false;
   const EditMarks& m = undo ? step.before : step.after;
   restoredMarks = m;
+  if (xmsHandle != 0) RefillWindow(std::max(m.cursorLine - 1 - kScreenAbove, 0));
+  history.applying = false;
   blockStart = TextPos{m.blockStartCol, m.blockStartLine};
   blockEnd = TextPos{m.blockEndCol, m.blockEndLine};
   modified = history.AtSavedPoint() ? 0 : 1;

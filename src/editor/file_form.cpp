@@ -1,5 +1,9 @@
 #include "editor/file_form.h"
 
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/gb2312_codec.h"
 
 namespace veltrane::editor {
@@ -59,6 +63,78 @@ size_t CompleteUtf8Prefix(std::string_view s) {
   return s.size();
 }
 
+// GB2312 and UTF-8 by table, built once from the platform's codec: a file
+// of a megabyte converts in a few milliseconds rather than in a conversion
+// call per piece.
+class GbTable {
+ public:
+  static const GbTable& Get() {
+    static const GbTable table;
+    return table;
+  }
+  // Nullopt when a character has no form in the other encoding or the
+  // bytes are no whole characters.
+  std::optional<std::string> ToGb(std::string_view utf8) const {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+      const auto b = static_cast<unsigned char>(utf8[i]);
+      if (b < 0x80) {
+        out += static_cast<char>(b);
+        ++i;
+        continue;
+      }
+      const size_t len = Utf8Length(b);
+      if (len < 2 || i + len > utf8.size()) return std::nullopt;
+      const auto found = fromUtf8_.find(std::string(utf8.substr(i, len)));
+      if (found == fromUtf8_.end()) return std::nullopt;
+      out += static_cast<char>(found->second >> 8);
+      out += static_cast<char>(found->second & 0xFF);
+      i += len;
+    }
+    return out;
+  }
+  std::optional<std::string> ToUtf8(std::string_view gb) const {
+    std::string out;
+    out.reserve(gb.size() + gb.size() / 2);
+    for (size_t i = 0; i < gb.size();) {
+      const auto b = static_cast<unsigned char>(gb[i]);
+      if (b < 0x80) {
+        out += static_cast<char>(b);
+        ++i;
+        continue;
+      }
+      if (i + 1 >= gb.size()) return std::nullopt;
+      const std::string* u = Pair(b, static_cast<unsigned char>(gb[i + 1]));
+      if (u == nullptr) return std::nullopt;
+      out += *u;
+      i += 2;
+    }
+    return out;
+  }
+  // The UTF-8 form of one GB2312 pair, or null.
+  const std::string* Pair(unsigned char lead, unsigned char trail) const {
+    if (!InRange(lead, 0xA1, 0xF7) || !InRange(trail, 0xA1, 0xFE)) return nullptr;
+    const std::string& u = toUtf8_[static_cast<size_t>((lead - 0xA1) * 94 + (trail - 0xA1))];
+    return u.empty() ? nullptr : &u;
+  }
+
+ private:
+  GbTable() : toUtf8_(87 * 94) {
+    for (unsigned lead = 0xA1; lead <= 0xF7; ++lead) {
+      for (unsigned trail = 0xA1; trail <= 0xFE; ++trail) {
+        const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        auto u = platform::Gb2312ToUtf8(std::string_view(pair, 2));
+        if (!u || u->empty()) continue;
+        toUtf8_[(lead - 0xA1) * 94 + (trail - 0xA1)] = *u;
+        fromUtf8_.emplace(*u, static_cast<uint16_t>(lead << 8 | trail));
+      }
+    }
+  }
+  std::vector<std::string> toUtf8_;
+  std::unordered_map<std::string, uint16_t> fromUtf8_;
+};
+
 }  // namespace
 
 std::string_view LineEndBytes(LineEnd end) {
@@ -110,7 +186,16 @@ void FormSniffer::FeedUtf8(unsigned char b) {
     bom_ = true;
     return;
   }
-  if (utf8ToGb_ && !platform::Utf8ToGb2312(utf8Char_)) utf8ToGb_ = false;
+  // The characters are tried in batches: one conversion for many.
+  if (utf8ToGb_) {
+    batch_ += utf8Char_;
+    if (batch_.size() >= kBatchBytes) CheckBatch();
+  }
+}
+
+void FormSniffer::CheckBatch() {
+  if (utf8ToGb_ && !batch_.empty() && !GbTable::Get().ToGb(batch_)) utf8ToGb_ = false;
+  batch_.clear();
 }
 
 void FormSniffer::Feed(const char* bytes, size_t n) {
@@ -150,7 +235,8 @@ void FormSniffer::Feed(const char* bytes, size_t n) {
   }
 }
 
-FileForm FormSniffer::Result() const {
+FileForm FormSniffer::Result() {
+  CheckBatch();
   FileForm f;
   if (firstEnd_ >= 0)
     f.lineEnd = static_cast<LineEnd>(firstEnd_);
@@ -190,7 +276,7 @@ size_t Utf8ToGbSource::Read(char* buffer, size_t capacity) {
     if (skipBom_) continue;
     const size_t whole = CompleteUtf8Prefix(raw_);
     const std::string_view piece(raw_.data(), whole);
-    if (auto gb = platform::Utf8ToGb2312(piece))
+    if (auto gb = GbTable::Get().ToGb(piece))
       out_ = std::move(*gb);
     else
       out_.assign(piece);
@@ -204,7 +290,8 @@ size_t Utf8ToGbSource::Read(char* buffer, size_t capacity) {
 
 std::string ForFile(std::string_view gb, TextEncoding encoding) {
   if (encoding != TextEncoding::kUtf8) return std::string(gb);
-  if (auto utf8 = platform::Gb2312ToUtf8(gb)) return *utf8;
+  const GbTable& table = GbTable::Get();
+  if (auto utf8 = table.ToUtf8(gb)) return *utf8;
   // Character by character; what is no character stays a byte.
   std::string out;
   size_t i = 0;
@@ -215,7 +302,9 @@ std::string ForFile(std::string_view gb, TextEncoding encoding) {
                            ? 2
                            : 1;
     const std::string_view piece = gb.substr(i, len);
-    if (auto utf8 = b < 0x80 || len == 2 ? platform::Gb2312ToUtf8(piece) : std::nullopt)
+    const std::string* utf8 =
+        len == 2 ? table.Pair(b, static_cast<unsigned char>(gb[i + 1])) : nullptr;
+    if (utf8 != nullptr)
       out += *utf8;
     else
       out.append(piece);

@@ -49,10 +49,12 @@ std::string EncodingTag(TextEncoding encoding);
 class FormSniffer {
  public:
   void Feed(const char* bytes, size_t n);
-  FileForm Result() const;
+  FileForm Result();
 
  private:
+  static constexpr size_t kBatchBytes = 4096;
   void FeedUtf8(unsigned char b);
+  void CheckBatch();
 
   size_t seen_ = 0;
   bool ascii_ = true;
@@ -64,6 +66,7 @@ class FormSniffer {
   unsigned char gbLead_ = 0;   // a GB2312 lead byte waiting for its trail
   unsigned char gbkLead_ = 0;  // a GBK lead byte waiting for its trail
   std::string utf8Char_;       // the UTF-8 character being read
+  std::string batch_;          // whole characters not yet tried for a GB2312 form
   size_t utf8Need_ = 0;        // its length
   int firstEnd_ = -1;          // -1: none yet; else a LineEnd
   bool crPending_ = false;     // a CR was the last byte: CR LF or a lone CR?

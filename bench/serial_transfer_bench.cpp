@@ -2,7 +2,7 @@
 // program run headless, beside Debian's lrzsz (sz to rz, ZMODEM) over the
 // same kind of pair. The program's figures run from the first byte on the
 // line to the last (a send) or to the file complete on disk (a receive);
-// lrzsz's from the start of sz to the end of both.
+// lrzsz's from the start of sz to the file complete on disk.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -195,10 +195,11 @@ void BM_VeltraneReceive1MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
 
-// One ZMODEM transfer. rz is started first and given a moment to set its
-// end of the line (setting it flushes what is waiting there, so a request
-// from sz that came first would be lost and only a ten-second retry would
-// save it); the time runs from the start of sz to the end of both.
+// One ZMODEM transfer, sz started first as a person starts it and rz
+// answering its request. The time runs until sz has ended and the file is
+// complete on disk: on a pseudo-terminal sz's last "OO" is now and then
+// flushed away as it restores its terminal, and rz then waits three
+// ten-second retries for it after the file is already written.
 // Argument 0: sz on the slave and rz on the master; 1: the other way round.
 void BM_LrzszSzToRz1MB(benchmark::State& state) {
   const std::vector<uint8_t> data = FileBytes();
@@ -207,16 +208,17 @@ void BM_LrzszSzToRz1MB(benchmark::State& state) {
     Scratch from, to;
     from.Write("BIG.BIN", data);
     Pty pty;
-    const pid_t rz = Spawn({"rz", "-q", "-y"}, to.dir, szOnMaster ? pty.slave : pty.master);
-    usleep(200000);
+    const fs::path out = to.dir / "BIG.BIN";
     const auto start = Clock::now();
     const pid_t sz = Spawn({"sz", "-q", "BIG.BIN"}, from.dir, szOnMaster ? pty.master : pty.slave);
+    const pid_t rz = Spawn({"rz", "-q", "-y"}, to.dir, szOnMaster ? pty.slave : pty.master);
     waitpid(sz, nullptr, 0);
-    waitpid(rz, nullptr, 0);
+    std::error_code ec;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (fs::file_size(out, ec) != kFileBytes && Clock::now() < deadline) usleep(100);
     const auto elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    const fs::path out = to.dir / "BIG.BIN";
-    if (!fs::exists(out) || fs::file_size(out) != kFileBytes)
-      state.SkipWithError("lrzsz did not complete");
+    Stop(rz);
+    if (fs::file_size(out, ec) != kFileBytes) state.SkipWithError("lrzsz did not complete");
     state.SetIterationTime(elapsed);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));

@@ -5,8 +5,10 @@
 #include "app/ide_commands.h"
 #include "app/insert_indicator.h"
 #include "app/menu_tree.h"
+#include "app/settings_file.h"
 #include "app/text_rescue.h"
 #include "comm/comm_settings.h"
+#include "comm/terminal_window.h"
 #include "controls/clock.h"
 #include "controls/window_list_dialog.h"
 #include "editor/edit_window.h"
@@ -156,6 +158,7 @@ void App::GetEvent(views::Event& e) {
 
 void App::Idle() {
   group->Idle();
+  comm::DrainTerminal();
   if (clock) clock->UpdateClock();
   // With an editor window current, the insert indicator (and the editor's
   // typing mode) follow the Ins key.
@@ -229,10 +232,11 @@ void App::Execute(views::Event& e) {
 
 int ProgramBody() {
   // Start-up of the subsystems: glyph store, input methods, then the serial
-  // line's defaults.
+  // line's defaults and the settings file over every default.
   screen::InitTextOutput();
   input::InitInputTables();
   comm::InitCommSettings();
+  LoadSettingsAtStart();
   editor::InstallSearchHooks();
   DefaultEditorPlacement[0] = 70;
   DefaultEditorPlacement[1] = 100;

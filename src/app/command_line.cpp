@@ -39,6 +39,7 @@ std::string UsageText() {
          "                        fits the screen\n"
          "  --smooth              scale the picture to fill the window, not by whole pixels\n"
          "  --fullscreen          full-screen window (Alt+Enter toggles it)\n"
+         "  --no-settings         start with the default settings and write none\n"
          "  --help                this text\n"
          "  --version             the program's version\n";
 }
@@ -97,6 +98,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       o.fullscreen = true;
     } else if (a == "--smooth") {
       o.smooth = true;
+    } else if (a == "--no-settings") {
+      o.noSettings = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {

@@ -21,6 +21,7 @@ struct ProgramOptions {
   int scale = 0;  // 0: the largest whole scale that fits the desktop
   bool fullscreen = false;
   bool smooth = false;
+  bool noSettings = false;  // start from the defaults and keep nothing
   bool help = false;
   bool version = false;
 

@@ -4,12 +4,16 @@
 #include "app/assemble_command.h"
 #include "app/file_commands.h"
 #include "app/program_commands.h"
+#include "app/settings_file.h"
 #include "app/text_rescue.h"
 #include "comm/ascii_code_dialog.h"
 #include "comm/com_port_dialog.h"
 #include "comm/comm_protocol_dialog.h"
 #include "comm/receive_window.h"
+#include "comm/send_string_dialog.h"
 #include "comm/send_window.h"
+#include "comm/terminal_window.h"
+#include "controls/change_dir_dialog.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -41,6 +45,11 @@ editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
   return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
 }
 
+// A settings dialog that ended with OK leaves its settings for the next run.
+void KeepSettingsAfterOk(const views::Event& e) {
+  if (e.what == views::evt::kCommand && e.command == cmd::kOk) SaveSettingsAfterOk();
+}
+
 }  // namespace
 
 bool SaveAs(App& app, editor::EditWindow& w, views::Event& e) {
@@ -70,6 +79,12 @@ std::string InformationText(uint32_t largestFreeBytes, uint32_t totalFreeBytes) 
          screen::IntToStr(static_cast<int32_t>(largestFreeBytes / 1024)) + "K\r" +
          "Free Conventional Memory       :" +
          screen::IntToStr(static_cast<int32_t>(totalFreeBytes / 1024)) + "K";
+}
+
+std::string TerminalBusyText() { return platform::Gb("终端窗口正在使用串口,请先关闭终端窗口."); }
+
+std::string MissingDirText(const std::string& typed) {
+  return platform::Gb("目录不存在: ") + typed;
 }
 
 bool HandleIdeCommand(App& app, views::Event& e) {
@@ -104,6 +119,12 @@ bool HandleIdeCommand(App& app, views::Event& e) {
         if (editor::RunGoToLineDialog(app, line, e)) views::Message(w, cmd::kGoToLineNumber, &line);
       }
       return true;
+    case cmd::kChangeDir: {
+      std::string typed;
+      if (controls::AskDirectory(desktop, typed) && !controls::EnterDirectory(typed))
+        ShowBox(app, "Change dir", MissingDirText(typed), controls::mb::kOkButton, e);
+      return true;
+    }
     case cmd::kDosShell:
       DosShell(app);
       return true;
@@ -146,35 +167,59 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       return true;
     case cmd::kEditorOptions:
       editor::RunEditorOptionsDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kEditorColours:
       editor::RunEditorColourDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kSendFile: {
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Send File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       std::string name;
       if (AskFileName(app, name, "Send File", "*.*") && FileExists(name))
         app.ExecView(views::Window::Create<comm::SendWindow>(name), e);
       return true;
     }
     case cmd::kReceiveFile:
+      if (comm::TerminalHoldsLine()) {
+        ShowBox(app, "Receive File", TerminalBusyText(), controls::mb::kOkButton, e);
+        return true;
+      }
       app.ExecView(views::Window::Create<comm::ReceiveWindow>(), e);
       return true;
+    case cmd::kReceiveString:
+      comm::OpenTerminal(desktop);
+      return true;
+    case cmd::kSendString: {
+      comm::TerminalWindow* t = comm::OpenTerminal(desktop);
+      std::string text;
+      if (t->lineUp && comm::RunSendStringDialog(app, text, e)) t->SendLine(text);
+      return true;
+    }
     case cmd::kComPort:
       comm::RunComPortDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kCommProtocol:
       comm::RunCommProtocolDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kAsciiCode:
       comm::RunAsciiCodeDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     case cmd::kPrint: {
       auto* w = CurrentEditWindow(desktop);
       print::RunPrintDialog(app, w != nullptr ? w->title : std::string(), e);
+      KeepSettingsAfterOk(e);
       return true;
     }
     case cmd::kPrinterSetup:
       print::RunPrinterSetupDialog(app, e);
+      KeepSettingsAfterOk(e);
       return true;
     default:
       return false;

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/settings_file.h"
 #include "platform/host/host_factory.h"
 #include "platform/machine.h"
 #include "platform/program_exit.h"
@@ -53,6 +55,8 @@ int RunProgram(int argc, char** argv) {
 
   // SIGTERM and SIGHUP are acted on at the machine's next poll.
   platform::CatchStopSignals();
+  TheSettingsPath =
+      o.noSettings ? std::string() : SettingsPathFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   platform::MachineConfig cfg;
   cfg.xmsKb = o.xmsKb;
   cfg.heapKb = o.heapKb;

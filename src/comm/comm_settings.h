@@ -2,7 +2,8 @@
 // three settings dialogs edit (port and framing choices, baud rate, buffer
 // sizes, protocol and text-mode options) and the line settings derived
 // from them, which the UART driver and the file transfers read when a
-// transfer opens. Nothing is kept on disk.
+// transfer opens. The settings file keeps them from run to run (see
+// app/settings_file.h).
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ struct ProtocolSettings {
   uint8_t useCrc = 0;  // shown and kept only; no transfer uses it
 };
 
-// Text-mode options: shown and kept only; no transfer uses them.
+// Text-mode options: the terminal window (Send String, Receive String)
+// follows them; no file transfer uses them.
 struct AsciiSettings {
   uint8_t sendLineEnds = 0;
   uint8_t localEcho = 0;

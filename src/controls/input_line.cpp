@@ -282,9 +282,11 @@ bool InputLine::HandleKey(views::Event& e) {
       if (selectAll) {
         selectAll = 0;
       } else if (key == kLeft) {
+        // Over a two-byte character whole, as typing puts it in.
         if (cursor > 0) --cursor;
+        if (screen::InsideGbCharacter(text, cursor)) --cursor;
       } else if (cursor < text.size()) {
-        ++cursor;
+        cursor = static_cast<uint8_t>(cursor + screen::GbCharacterBytes(text, cursor));
       }
       Repaint();
       return true;
@@ -299,8 +301,9 @@ bool InputLine::HandleKey(views::Event& e) {
       return true;
     case kBackspace:
       if (cursor > 0) {
-        text.erase(cursor - 1u, 1);
-        --cursor;
+        const size_t bytes = screen::InsideGbCharacter(text, cursor - 1u) ? 2 : 1;
+        text.erase(cursor - bytes, bytes);
+        cursor = static_cast<uint8_t>(cursor - bytes);
         if (selectAll) SetData("");
         selectAll = 0;
         Repaint();
@@ -308,7 +311,7 @@ bool InputLine::HandleKey(views::Event& e) {
       return true;
     case kDel:
       if (cursor < text.size()) {
-        text.erase(cursor, 1);
+        text.erase(cursor, screen::GbCharacterBytes(text, cursor));
         selectAll = 0;
         Repaint();
       }

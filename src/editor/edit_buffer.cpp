@@ -71,6 +71,7 @@ bool EditBuffer::InsertLine(int after, const std::string& text) {
     fault = EditFault::kNoMemory;
     return false;
   }
+  Recorded(windowStart + (after <= 0 || lineHead == nullptr ? 1 : after + 1), {}, {text});
   if (after <= 0 || lineHead == nullptr) {
     r->next = lineHead;
     lineHead = r;
@@ -89,6 +90,7 @@ bool EditBuffer::AppendLine(const std::string& text) { return InsertLine(lineCou
 
 bool EditBuffer::DeleteLine(int n) {
   if (lineHead == nullptr || n < 1 || n > lineCount) return true;
+  Recorded(TextLineOf(n), {GetLine(n)}, {});
   LineRecord* gone;
   if (n == 1) {
     gone = lineHead;
@@ -118,6 +120,7 @@ bool EditBuffer::SetLine(int n, const std::string& text) {
     fault = EditFault::kLineTooLong;
     return false;
   }
+  if (const std::string old = r->Text(); old != text) Recorded(TextLineOf(n), {old}, {text});
   r->Store(text);
   modified = 1;
   return true;
@@ -147,6 +150,7 @@ void EditBuffer::ClearBuffer() {
   xmsHandle = 0;
   windowStart = 0;
   totalLines = 0;
+  history.Clear();
 }
 
 // ---------------------------------------------------------------------------

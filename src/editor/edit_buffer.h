@@ -17,6 +17,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "editor/edit_history.h"
 
 namespace veltrane::editor {
 
@@ -130,6 +133,23 @@ class EditBuffer {
   // A block that reaches outside the working window is copied from the store.
   bool PasteLines(const EditBuffer& clip, int line, int col);
 
+  // Undo and redo (edit_buffer_undo.cpp). Every change of the text through
+  // the operations above is recorded in `history` when it is enabled. A
+  // step undone or redone puts the cursor and block marks back where they
+  // were (the view places itself after them); `modified` is then clear
+  // exactly when the text is the saved one. False when there was nothing
+  // to undo or redo (or, with the memory gone, a change could not be made
+  // whole).
+  bool Undo();
+  bool Redo();
+  // Where the last undo or redo put the cursor and the block (text lines).
+  EditMarks restoredMarks;
+  // The cursor and block marks now, for the history.
+  EditMarks Marks() const;
+  // After a save: `modified` cleared, and the history knows this text is
+  // the saved one.
+  void MarkSaved();
+
   // Text line number (from 1) of a list line, and the reverse.
   int TextLineOf(int listLine) const { return windowStart + listLine; }
   int ListLineOf(int textLine) const { return textLine - windowStart; }
@@ -162,6 +182,7 @@ class EditBuffer {
 
   int xmsSlots = 0;  // capacity of the store in lines
   EditFault fault = EditFault::kNone;
+  EditHistory history;
 
  protected:
   // The record of list line n (1..lineCount), or null.
@@ -169,6 +190,10 @@ class EditBuffer {
 
  private:
   bool DeleteStoredBlock(int sc, int sl, int ec, int el);
+  // Text lines first .. first + count - 1 become `lines` (undo and redo).
+  bool ReplaceTextLines(int first, int count, const std::vector<std::string>& lines);
+  bool ApplyStep(const EditStep& step, bool undo);
+  void Recorded(int first, std::vector<std::string> before, std::vector<std::string> after);
   LineRecord* NewRecord(const std::string& text);
   void FreeRecord(LineRecord* r);
   void WriteSlot(int slot, const uint8_t* image);

@@ -60,10 +60,15 @@ bool EditBuffer::DeleteStoredBlock(int sc, int sl, int ec, int el) {
       fault = EditFault::kLineTooLong;
       return false;
     }
+    const int last = std::min(el, totalLines);
+    if (history.enabled) {
+      std::vector<std::string> before;
+      for (int k = sl - 1; k < last; ++k) before.push_back(ReadSlot(k));
+      Recorded(sl, std::move(before), {joined});
+    }
     LineRecord image;
     image.Store(joined);
     WriteSlot(sl - 1, image.text);
-    const int last = std::min(el, totalLines);
     MoveSlots(sl, last, totalLines - last);
     totalLines -= last - sl;
     modified = 1;
@@ -163,6 +168,14 @@ bool EditBuffer::PasteLines(const EditBuffer& clip, int line, int col) {
     fresh.push_back(r);
   }
 
+  if (history.enabled) {
+    std::vector<std::string> after(static_cast<size_t>(std::max(missing - 1, 0)));
+    after.insert(after.end(), result.begin(), result.end());
+    if (missing > 0)
+      Recorded(TextLineOf(lineCount + 1), {}, std::move(after));
+    else
+      Recorded(TextLineOf(line), {s}, std::move(after));
+  }
   size_t next = 0;
   LineRecord** link = &lineHead;
   while (*link != nullptr) link = &(*link)->next;

@@ -4,8 +4,11 @@
 #include "editor/file_messages.h"
 #include "editor/source_file.h"
 #include "editor/text_editor.h"
+#include "screen/colours.h"
 #include "screen/file_names.h"
+#include "screen/text_output.h"
 #include "views/commands.h"
+#include "views/mouse.h"
 #include "views/shared_state.h"
 
 namespace veltrane::editor {
@@ -34,6 +37,21 @@ EditWindow::EditWindow(const int16_t placement[4], const std::string& title)
   Insert(editor);
 }
 
+void EditWindow::Draw() {
+  Window::Draw();
+  DrawEncodingTag();
+}
+
+void EditWindow::DrawEncodingTag() {
+  const std::string tag = EncodingTag(editor->fileForm.encoding);
+  if (tag.empty()) return;
+  const int width = static_cast<int>(tag.size()) * 8;
+  if (size.x < width + 60) return;
+  views::HideMouse();
+  screen::OutTextShadow(bounds.x2 - 10 - width, bounds.y1 + 6, tag, colour::kBlack, 14);
+  views::ShowMouse();
+}
+
 void EditWindow::AfterInsert() {
   const Notice notice = pending_;
   pending_ = Notice{};
@@ -59,7 +77,10 @@ bool EditWindow::Load(const std::string& name, bool tellNow) {
       return false;
     case LoadStatus::kLoaded:
       shortenedFrom = r.Shortened() ? editor->fileName : std::string();
-      if (r.Shortened()) notice = {OpenTitle(), LoadNotice(editor->fileName, r)};
+      if (r.Shortened())
+        notice = {OpenTitle(), LoadNotice(editor->fileName, r)};
+      else if (r.form.encoding == TextEncoding::kAsIs)
+        notice = {OpenTitle(), AsIsNotice(editor->fileName)};
       break;
     case LoadStatus::kNoMemory:
     case LoadStatus::kUnreadable:
@@ -84,6 +105,7 @@ bool EditWindow::OpenFile(const std::string& name) {
   SetTitle(name);
   const bool loaded = Load(name, true);
   if (loaded) SetTitle(editor->fileName);
+  DrawEncodingTag();
   editor->DrawAllRows();
   return true;
 }
@@ -117,6 +139,7 @@ bool EditWindow::SaveFile() {
 bool EditWindow::SaveFileAs(const std::string& name) {
   if (!SaveTo(name)) return false;
   SetTitle(editor->fileName);
+  DrawEncodingTag();
   return true;
 }
 

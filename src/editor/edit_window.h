@@ -48,6 +48,9 @@ class EditWindow : public views::Window {
 
   // Shows what the load of the constructor had to report.
   void AfterInsert() override;
+  // The window, with the file's encoding at the right of the title bar
+  // when it is not GB2312 ("UTF-8").
+  void Draw() override;
   // A changed text asks "保存文件": yes saves as SaveFile does (so a text
   // without a name goes through Save as), no lets the changes go, Esc keeps
   // the window. A save that fails, is declined or cancelled keeps the
@@ -83,6 +86,7 @@ class EditWindow : public views::Window {
   // from the file.
   bool Load(const std::string& name, bool tellNow);
   bool SaveTo(const std::string& name);
+  void DrawEncodingTag();
   void Tell(const Notice& notice);
   uint16_t Ask(const std::string& boxTitle, const std::string& text, uint16_t flags);
 

@@ -1,6 +1,7 @@
 // The editor's behaviour switches and colour attributes: global for the
 // run of the program, shared by every editor window, changed only by the
-// editor options and colour dialogs. Nothing is kept on disk.
+// editor options and colour dialogs (and read from the settings file at
+// start, see app/settings_file.h).
 //
 // The switches are read each time the operation that uses them runs, so a
 // change applies at once to every window; the colours are copied into a

@@ -70,6 +70,11 @@ std::string LoadNotice(const std::string& name, const LoadResult& r) {
   return Cat({text, "\r", Gb("存盘时将先询问是否覆盖原文件.")});
 }
 
+std::string AsIsNotice(const std::string& name) {
+  return Cat({Gb("文件"), Quoted(name), Gb("不能无损地转换为GB2312:"), "\r",
+              Gb("其中的字符按原样显示,"), "\r", Gb("存盘时它的字节保持不变.")});
+}
+
 std::string OpenFailure(const std::string& name, const LoadResult& r) {
   if (r.status == LoadStatus::kNoMemory)
     return Cat({Gb("扩展内存不够,无法打开文件"), "\r", Quoted(name), "\r", Gb("需要"),

@@ -22,6 +22,9 @@ std::string ChangedQuestion(const std::string& fileName);
 std::string LoadNotice(const std::string& name, const LoadResult& r);
 // Why a file did not open (kNoMemory, kUnreadable).
 std::string OpenFailure(const std::string& name, const LoadResult& r);
+// A file that is neither GB2312, UTF-8 nor GBK (or has characters GB2312
+// lacks): shown as its bytes, and saved with them unchanged.
+std::string AsIsNotice(const std::string& name);
 // Before a shortened text is written over the file it came from.
 std::string OverwriteShortenedQuestion(const std::string& name);
 // Why a save failed, and where the old file is.

@@ -2,8 +2,9 @@
 // them, as plain functions on strings and numbers: typing, splitting,
 // joining and deleting bytes. The text editor applies them to its buffer.
 //
-// Editing is byte-based. A GB2312 character is typed as its two bytes, but
-// deleting removes one byte at a time, exactly as the cursor moves.
+// Editing is byte-based. A GB2312 character is typed as its two bytes; the
+// editor deletes and overwrites it whole (screen::GbCharacterBytes), as
+// the cursor steps over it whole.
 //
 // No change cuts a line: a result that would be longer than 121 bytes is
 // refused (nullopt) and the caller leaves the text as it is.

@@ -21,7 +21,7 @@ constexpr std::array<uint8_t, 256> kUpper = [] {
 }();
 
 // Upper-case copies for a search that ignores case. A line is at most 121
-// bytes, so the copy is kept on the stack; anything longer goes to `spill`.
+// bytes, so the copy is kept on the stack; anything longer goes to spill_.
 class Folding {
  public:
   std::string_view Of(std::string_view s) {

@@ -6,6 +6,7 @@
 #include "controls/progress_bar.h"
 #include "editor/edit_buffer.h"
 #include "editor/editor_settings.h"
+#include "editor/file_form.h"
 #include "editor/text_viewer.h"
 #include "platform/dos_path.h"
 #include "platform/machine.h"
@@ -70,13 +71,32 @@ class ProgressShown {
   controls::ProgressBar* bar_;
 };
 
+// Passes another source's bytes on and shows them to a sniffer.
+class SniffedSource : public ByteSource {
+ public:
+  SniffedSource(ByteSource& inner, FormSniffer& sniffer) : inner_(inner), sniffer_(sniffer) {}
+  size_t Read(char* buffer, size_t capacity) override {
+    const size_t n = inner_.Read(buffer, capacity);
+    sniffer_.Feed(buffer, n);
+    return n;
+  }
+
+ private:
+  ByteSource& inner_;
+  FormSniffer& sniffer_;
+};
+
 // Counts the file's lines to size the store, one past the loader's limit at
 // most: beyond that the store holds no more, so nothing further is read.
-int CountLines(uint16_t handle, bool& failed) {
+// The bytes counted tell the file's form.
+int CountLines(uint16_t handle, bool& failed, FileForm& form) {
   DosFileSource source(handle);
-  SourceLineReader reader(source);
+  FormSniffer sniffer;
+  SniffedSource sniffed(source, sniffer);
+  SourceLineReader reader(sniffed);
   const int n = reader.CountRest(kMaxLoadLines + 1);
   failed = source.failed;
+  form = sniffer.Result();
   return n;
 }
 
@@ -96,43 +116,53 @@ std::vector<std::string> SpareExtensions() {
 
 // Writes the text line by line into an open file; false on a failing or
 // short write (a full disk).
+// The text goes out in the file's form: its line ends and its encoding.
 class LineWriter {
  public:
-  explicit LineWriter(uint16_t handle) : handle_(handle) { pending_.reserve(kWriteChunk + 512); }
-  bool Add(const std::string& line, const SaveFormat& format) {
-    AppendEncodedLine(pending_, line, format);
+  LineWriter(uint16_t handle, const FileForm& form) : handle_(handle), form_(form) {
+    pending_.reserve(kWriteChunk + 512);
+    format_ = SaveFormat{TheEditorSettings.deleteTrailingSpaces != 0,
+                         TheEditorSettings.generateTabs != 0, LineEndBytes(form.lineEnd)};
+    if (form.encoding == TextEncoding::kUtf8 && form.utf8Bom) bom_ = "\xEF\xBB\xBF";
+  }
+  bool Add(const std::string& line) {
+    AppendEncodedLine(pending_, line, format_);
     return pending_.size() < kWriteChunk || Flush();
   }
   bool Flush() {
-    if (pending_.empty()) return ok_;
-    uint32_t written = 0;
-    const auto n = static_cast<uint32_t>(pending_.size());
-    if (TheDos().Write(handle_, pending_.data(), n, written) != dos_error::kOk || written != n)
-      ok_ = false;
+    // Only whole lines are pending, so no character is split here.
+    std::string bytes = bom_ + ForFile(pending_, form_.encoding);
+    bom_.clear();
     pending_.clear();
+    if (bytes.empty()) return ok_;
+    uint32_t written = 0;
+    const auto n = static_cast<uint32_t>(bytes.size());
+    if (TheDos().Write(handle_, bytes.data(), n, written) != dos_error::kOk || written != n)
+      ok_ = false;
     return ok_;
   }
 
  private:
   uint16_t handle_;
+  FileForm form_;
+  SaveFormat format_;
+  std::string bom_;  // written before the first line
   std::string pending_;
   bool ok_ = true;
 };
 
 bool WriteText(TextViewer& v, uint16_t handle) {
-  const SaveFormat format{TheEditorSettings.deleteTrailingSpaces != 0,
-                          TheEditorSettings.generateTabs != 0};
   ProgressShown progress(v);
-  LineWriter out(handle);
+  LineWriter out(handle, v.fileForm);
   if (v.xmsHandle != 0) {
     for (int i = 0; i < v.totalLines; ++i) {
-      if (!out.Add(v.ReadSlot(i), format)) return false;
+      if (!out.Add(v.ReadSlot(i))) return false;
       progress.Set(i + 1, v.totalLines);
     }
   } else {
     int i = 0;
     for (const LineRecord* r = v.lineHead; r != nullptr; r = r->next) {
-      if (!out.Add(r->Text(), format)) return false;
+      if (!out.Add(r->Text())) return false;
       progress.Set(++i, v.lineCount);
     }
   }
@@ -349,7 +379,8 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   if (dos.Open(name, platform::OpenMode::kRead, handle) != dos_error::kOk) return result;
 
   bool countFailed = false;
-  result.fileLines = CountLines(handle, countFailed);
+  FileForm form;
+  result.fileLines = CountLines(handle, countFailed, form);
   uint32_t position = 0;
   if (countFailed || dos.Seek(handle, 0, platform::SeekFrom::kStart, position) != dos_error::kOk) {
     dos.Close(handle);
@@ -366,6 +397,7 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   }
 
   v.ClearBuffer();
+  v.fileForm = FileForm{};
   v.fileName.clear();
   v.modified = 0;
   // The free block was measured just before: only a store larger than the
@@ -376,8 +408,13 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
     return result;
   }
 
+  // The loaded lines are the text's start, not a change to undo.
+  const bool recording = v.history.enabled;
+  v.history.enabled = false;
   DosFileSource source(handle);
-  SourceLineReader reader(source);
+  Utf8ToGbSource converted(source, form.utf8Bom);
+  SourceLineReader reader(form.encoding == TextEncoding::kUtf8 ? static_cast<ByteSource&>(converted)
+                                                               : source);
   {
     ProgressShown progress(v);
     std::string line;
@@ -398,9 +435,13 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
     result.cuts.cutLines = seen.cutLines;
     result.cuts.skippedLines = result.fileLines - toRead;
     v.fileName = name;
+    v.fileForm = form;
+    result.form = form;
     v.RefillWindow(0);
     v.modified = 0;
   }
+  v.history.enabled = recording;
+  v.history.Clear();
   result.status = LoadStatus::kLoaded;
   return result;
 }
@@ -430,7 +471,7 @@ SaveResult SaveAs(TextViewer& v, const std::string& rawName) {
   r = inPlace ? SaveInPlace(v, name, nature, exists, r) : SaveByRename(v, name, exists, r);
   if (!r.Saved()) return r;
   v.fileName = name;
-  v.modified = 0;
+  v.MarkSaved();
   return r;
 }
 

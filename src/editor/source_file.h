@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/file_form.h"
 #include "editor/source_file_format.h"
 #include "platform/dos.h"
 
@@ -47,6 +48,7 @@ struct LoadResult {
   int loadedLines = 0;
   bool readFailed = false;  // the file stopped answering part way
   LoadCuts cuts;
+  FileForm form;  // kLoaded: how the file keeps its text
   // The text is not all of the file: written back over it, the rest is lost.
   bool Shortened() const { return status == LoadStatus::kLoaded && (cuts.Any() || readFailed); }
 };
@@ -84,7 +86,9 @@ struct SaveResult {
 };
 
 // Writes the whole text (the window flushed first, so edits in the list go
-// too) with CR LF line ends, the trailing-space and TAB options applied,
+// too) in the text's file form (see file_form.h: the encoding and line ends
+// it was read with; CR LF GB2312 for a new text), the trailing-space and
+// TAB options applied,
 // and takes the name as fileName with `modified` cleared. On failure the
 // text, its fileName and `modified` stay as they were.
 SaveResult SaveAs(TextViewer& viewer, const std::string& name);

@@ -180,8 +180,7 @@ void AppendEncodedLine(std::string& out, std::string_view line, const SaveFormat
   if (format.deleteTrailingSpaces) text = StripTrailingSpaces(text);
   if (format.generateTabs) text = CompressTabs(text);
   out += text;
-  out.push_back(kCr);
-  out.push_back(kLf);
+  out += format.lineEnd;
 }
 
 DecodedSource DecodeSource(std::string_view bytes, int maxLines) {

@@ -8,7 +8,8 @@
 // anywhere else it is an ordinary byte. Everything a read leaves out is
 // counted, so that the editor can say what it did not load.
 //
-// Writing ends every line with CR LF and adds no end-of-file mark. Trailing
+// Writing ends every line with CR LF (or the line end it is given) and adds
+// no end-of-file mark. Trailing
 // spaces may be dropped, and runs of spaces may become TABs, but only where
 // reading the TAB back gives the same spaces: the text never changes by
 // being saved and loaded again.
@@ -95,9 +96,10 @@ std::string CompressTabs(std::string_view line);
 struct SaveFormat {
   bool deleteTrailingSpaces = false;
   bool generateTabs = false;
+  std::string_view lineEnd = "\r\n";  // what follows each line
 };
 
-// Appends the line as it goes to the file, CR LF included.
+// Appends the line as it goes to the file, its line end included.
 void AppendEncodedLine(std::string& out, std::string_view line, const SaveFormat& format);
 
 // A whole byte stream decoded at once, for callers that hold the bytes.

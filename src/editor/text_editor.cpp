@@ -7,6 +7,8 @@
 #include "editor/editor_settings.h"
 #include "editor/line_edit.h"
 #include "platform/gb2312_codec.h"
+#include "platform/machine.h"
+#include "screen/strings.h"
 #include "views/commands.h"
 #include "views/keys.h"
 
@@ -24,6 +26,8 @@ using key::kEnter;
 using platform::Gb;
 
 constexpr uint8_t kFirstPrintable = 32;
+constexpr uint16_t kCtrlZ = 0x2C1A;
+constexpr uint16_t kAltBackspace = 0x0E00;
 constexpr uint8_t kGreyMark = 0xE0;
 
 // The grey cursor block sends its keys with 0xE0 in the character byte; the
@@ -42,16 +46,67 @@ bool ForWantOfMemory(EditFault f) {
 TextEditor::TextEditor(int x, int y, int columns, int lines, uint16_t flags)
     : TextViewer(x, y, columns, lines, flags) {
   editable = 1;
+  history.enabled = true;
 }
 
 void TextEditor::HandleEvent(views::Event& e) {
-  TextViewer::HandleEvent(e);
-  if (!editable) return;
-  if (e.what == views::evt::kCommand) {
-    if (EditCommand(e)) ClearEvent(e);
-  } else if (e.what == views::evt::kKeyDown) {
-    EditKey(e);
+  if (editable && HistoryKey(e)) {
+    ClearEvent(e);
+    return;
   }
+  // Whatever this event changes is one step of the history; typed
+  // characters on one line run together into one.
+  const bool typing =
+      e.what == views::evt::kKeyDown &&
+      (e.buttons != 0 || (e.CharCode() >= kFirstPrintable && PlainKey(e.keyCode) == e.keyCode));
+  history.Begin(Marks(), typing ? TextLineOf(CursorLine()) : 0);
+  TextViewer::HandleEvent(e);
+  if (editable) {
+    if (e.what == views::evt::kCommand) {
+      if (EditCommand(e)) ClearEvent(e);
+    } else if (e.what == views::evt::kKeyDown) {
+      EditKey(e);
+    }
+  }
+  history.End(Marks());
+}
+
+bool TextEditor::HistoryKey(const views::Event& e) {
+  if (e.what != views::evt::kKeyDown || e.buttons != 0 ||
+      (e.keyCode != kCtrlZ && e.keyCode != kAltBackspace))
+    return false;
+  const uint8_t flags = platform::Machine::Current().keyboard.ShiftFlags();
+  if ((flags & platform::shift::kAnyShift) != 0)
+    RedoStep();
+  else
+    UndoStep();
+  return true;
+}
+
+void TextEditor::UndoStep() {
+  const int top = windowStart + topLine;
+  if (Undo()) ShowRestored(top);
+}
+
+void TextEditor::RedoStep() {
+  const int top = windowStart + topLine;
+  if (Redo()) ShowRestored(top);
+}
+
+void TextEditor::ShowRestored(int topText) {
+  const EditMarks& m = restoredMarks;
+  const int text = std::max(totalLines, 1);
+  const int line = std::clamp(m.cursorLine, 1, text);
+  int top = topText;
+  if (line <= top || line > top + rows)
+    top = std::clamp(line - 1 - rows / 2, 0, std::max(text - rows, 0));
+  const int col = std::clamp(m.cursorCol, 1, kMaxLineBytes);
+  int left = leftCol;
+  if (col <= left || col > left + cols) left = std::clamp(col - cols / 2, 0, kMaxLineBytes - cols);
+  curRow = line - top;
+  curCol = col - left;
+  ScrollTo(false, false, left, top - windowStart);
+  UpdateIndicators();
 }
 
 bool TextEditor::EditCommand(views::Event& e) {
@@ -135,9 +190,16 @@ void TextEditor::TypeBytes(std::string_view bytes) {
   // idle pass counts already.
   const bool insert = ReadInsertMode() != 0;
   const int line = CursorLine();
-  if (!TypeInto(GetLine(line), CursorColumn(), bytes, insert)) return;
+  std::string s = GetLine(line);
+  // Overwriting the first byte of a two-byte character takes its second
+  // byte too: no byte of a character is left alone.
+  const size_t after = static_cast<size_t>(CursorColumn() - 1) + bytes.size();
+  if (!insert && screen::InsideGbCharacter(s, after))
+    s = DeleteByte(s, static_cast<int>(after) + 1);
+  if (!TypeInto(s, CursorColumn(), bytes, insert)) return;
   const bool appended = line > lineCount;
   if (appended && !AddMissingLines(line)) return;
+  if (!appended && s != GetLine(line)) SetLine(line, s);
   for (char ch : bytes) {
     const std::string s =
         *TypeInto(GetLine(line), CursorColumn(), std::string_view(&ch, 1), insert);
@@ -182,7 +244,11 @@ void TextEditor::DeleteChar() {
   if (line > lineCount) return;
   const std::string s = GetLine(line);
   if (static_cast<int>(s.size()) >= col) {
-    SetLine(line, DeleteByte(s, col));
+    // A two-byte character goes whole.
+    std::string rest = DeleteByte(s, col);
+    if (screen::GbCharacterBytes(s, static_cast<size_t>(col - 1)) == 2)
+      rest = DeleteByte(rest, col);
+    SetLine(line, rest);
     DrawRow(curRow);
     return;
   }
@@ -205,8 +271,13 @@ void TextEditor::BackspaceChar() {
     return;
   }
   if (col > 1) {
-    SetLine(line, DeleteByte(s, col - 1));
-    const ViewPlace p = PlaceAfterBackspace({leftCol, topLine, curCol, curRow}, cols);
+    // The character left of the cursor goes whole, one or two bytes.
+    const int bytes = screen::InsideGbCharacter(s, static_cast<size_t>(col - 2)) ? 2 : 1;
+    std::string rest = DeleteByte(s, col - 1);
+    if (bytes == 2) rest = DeleteByte(rest, col - 2);
+    SetLine(line, rest);
+    ViewPlace p{leftCol, topLine, curCol, curRow};
+    for (int i = 0; i < bytes; ++i) p = PlaceAfterBackspace(p, cols);
     const bool jumped = p.leftCol != leftCol;
     curCol = p.curCol;
     if (jumped)

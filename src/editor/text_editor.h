@@ -62,6 +62,11 @@ class TextEditor : public TextViewer {
   bool PasteDesktopLines(const std::vector<std::string>& lines);
   void ClearCommand();
 
+  // Ctrl+Z or Alt+Backspace: the last step is undone; with Shift it is
+  // redone. The cursor goes back where the step left it, in view.
+  void UndoStep();
+  void RedoStep();
+
   uint8_t editable = 0;
 
  protected:
@@ -71,6 +76,11 @@ class TextEditor : public TextViewer {
   // Appends empty lines until the list has n lines; when one cannot be had
   // the lines added so far go again, the user is told, and false.
   bool AddMissingLines(int n);
+  // The undo and redo keys; true when it was one.
+  bool HistoryKey(const views::Event& e);
+  // The view after an undo or redo: the cursor at the restored marks, the
+  // page kept when they are on it.
+  void ShowRestored(int topText);
   // Cursor on byte column col of list line line; the view follows when the
   // position lies outside it. Nothing is drawn.
   void PutCursorAt(int col, int line);

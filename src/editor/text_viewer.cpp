@@ -8,6 +8,7 @@
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
 #include "screen/keyboard_helpers.h"
+#include "screen/strings.h"
 #include "screen/text_output.h"
 #include "views/mouse.h"
 
@@ -292,7 +293,28 @@ void TextViewer::GoToLine(int n) {
   ScrollTo(false, false, leftCol, top - windowStart);
 }
 
+bool TextViewer::InsideCharacterAt(int col, int row) const {
+  const int line = topLine + row;
+  if (line < 1 || line > lineCount || leftCol + col < 2) return false;
+  return screen::InsideGbCharacter(GetLine(line), static_cast<size_t>(leftCol + col - 1));
+}
+
+void TextViewer::StepOffTrailByte(bool extend, bool rightward) {
+  if (!InsideCharacterAt(curCol, curRow)) return;
+  if (rightward &&
+      (SetCursor(extend, curCol + 1, curRow) || ScrollTo(extend, true, leftCol + 1, topLine)))
+    return;
+  if (!SetCursor(extend, curCol - 1, curRow)) ScrollTo(extend, true, leftCol - 1, topLine);
+}
+
 bool TextViewer::SetCursor(bool extend, int col, int row) {
+  if (col >= 1 && col <= cols && row >= 1 && row <= rows && InsideCharacterAt(col, row)) {
+    // Never between the two bytes of a character: a step to the right
+    // steps over it, any other move lands on its first byte (or, at the
+    // view's left edge with that byte scrolled off, after it).
+    const bool rightward = row == curRow && col == curCol + 1;
+    col = rightward || col == 1 ? col + 1 : col - 1;
+  }
   if ((col == curCol && row == curRow) || col < 1 || col > cols || row < 1 || row > rows)
     return false;
   views::HideMouse();

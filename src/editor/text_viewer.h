@@ -12,6 +12,7 @@
 #include "controls/progress_bar.h"
 #include "controls/scroll_bar.h"
 #include "editor/edit_buffer.h"
+#include "editor/file_form.h"
 #include "editor/position_indicator.h"
 #include "views/event.h"
 #include "views/view.h"
@@ -129,9 +130,17 @@ class TextViewer : public views::View, public EditBuffer {
   // While above 0, DrawAllRows and DrawRow draw nothing (Replace All
   // without the question draws the window once, when it is done).
   int drawingHeld = 0;
+  // How the text's file keeps it on disk: set by a load, used by a save.
+  FileForm fileForm;
 
  protected:
   bool OwnBar(const void* p) const;
+  // Whether view cell (col, row) holds the second byte of a two-byte
+  // character of its line.
+  bool InsideCharacterAt(int col, int row) const;
+  // A cursor that a scroll left on the second byte of a character moves
+  // off it: to the right after a move right, else onto its first byte.
+  void StepOffTrailByte(bool extend, bool rightward);
   bool NavigationCommand(views::Event& e);
   bool BlockKey(views::Event& e);
   bool MouseEvent(views::Event& e);

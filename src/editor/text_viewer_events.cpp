@@ -27,9 +27,12 @@ void TextViewer::HandleEvent(views::Event& e) {
   if (vScrollBar != nullptr) vScrollBar->HandleEvent(e);
   bool handled = false;
   switch (e.what) {
-    case views::evt::kCommand:
+    case views::evt::kCommand: {
+      const bool rightward = e.command == cmd::kScrollRight;
       handled = NavigationCommand(e);
+      if (handled) StepOffTrailByte(false, rightward);
       break;
+    }
     case views::evt::kKeyDown:
       handled = BlockKey(e);
       break;
@@ -192,6 +195,7 @@ void TextViewer::DragLoop(views::Event& e) {
     } else if (y < bounds.y1) {
       if (!SetCursor(true, curCol, curRow - 1)) ScrollTo(true, true, leftCol, topLine - 1);
     }
+    StepOffTrailByte(true, x > bounds.x2 && level);
   }
 }
 

@@ -127,7 +127,7 @@ bool TtySerialLine::Open(std::string& error) {
   ioctl(fd, TIOCEXCL);
   fd_ = fd;
   inPos_ = inEnd_ = 0;
-  emptyAt_ = {};
+  quietLooks_ = 0;
   out_.clear();
   return true;
 }
@@ -166,12 +166,14 @@ void TtySerialLine::SetModemLines(bool dtr, bool rts) {
 bool TtySerialLine::Readable() {
   if (fd_ < 0) return false;
   if (inPos_ < inEnd_) return true;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - emptyAt_ < kReadAgain) return false;
+  if (quietLooks_ > 0) {
+    --quietLooks_;
+    return false;
+  }
   inPos_ = 0;
   const ssize_t n = ::read(fd_, in_.data(), in_.size());
   inEnd_ = n > 0 ? static_cast<size_t>(n) : 0;
-  if (inEnd_ == 0) emptyAt_ = now;
+  if (inEnd_ == 0) quietLooks_ = kLooksBetweenReads;
   return inEnd_ > 0;
 }
 

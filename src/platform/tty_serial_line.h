@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ class TtySerialLine final : public SerialTransport {
   // How long Close waits for a peer that has stopped reading.
   static constexpr int kCloseWaitMs = 500;
   static constexpr int kCloseStalls = 100;  // writable, yet nothing taken
-  static constexpr std::chrono::microseconds kReadAgain{100};
+  static constexpr unsigned kLooksBetweenReads = 32;
 
   explicit TtySerialLine(std::string device) : device_(std::move(device)) {}
   ~TtySerialLine() override;
@@ -49,10 +48,9 @@ class TtySerialLine final : public SerialTransport {
   int fd_ = -1;
   std::array<uint8_t, kChunk> in_{};
   size_t inPos_ = 0, inEnd_ = 0;
-  // When the host last had nothing: it is asked again only a little later,
-  // so a program polling the line status does not cost a system call a
-  // look.
-  std::chrono::steady_clock::time_point emptyAt_{};
+  // Looks left before the host, which last had nothing, is asked again: a
+  // program polling the line status does not cost a system call a look.
+  unsigned quietLooks_ = 0;
   std::vector<uint8_t> out_;
 };
 

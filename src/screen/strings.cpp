@@ -86,6 +86,23 @@ int HotTextLength(const std::string& s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return c != '~'; }));
 }
 
+namespace {
+bool IsGbPair(const std::string& s, size_t i) {
+  if (i + 1 >= s.size()) return false;
+  const auto lead = static_cast<uint8_t>(s[i]), trail = static_cast<uint8_t>(s[i + 1]);
+  return lead >= 0xA1 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE;
+}
+}  // namespace
+
+bool InsideGbCharacter(const std::string& s, size_t i) {
+  if (i >= s.size()) return false;
+  size_t j = 0;
+  while (j < i) j += IsGbPair(s, j) ? 2 : 1;
+  return j != i;
+}
+
+size_t GbCharacterBytes(const std::string& s, size_t i) { return IsGbPair(s, i) ? 2 : 1; }
+
 bool PointInBox(int x, int y, int x1, int y1, int x2, int y2) {
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }

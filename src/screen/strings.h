@@ -35,6 +35,15 @@ std::string& TrimRight(std::string& s);
 // hot-key marks.
 int HotTextLength(const std::string& s);
 
+// Whole GB2312 characters in a line of bytes, for the cursor and deletion:
+// a lead byte A1h..F7h followed by a trail byte A1h..FEh is one character,
+// every other byte a character by itself; pairs are found from the start
+// of the line, so a run of such bytes pairs up as it was typed.
+// Whether byte i (0-based) is the second byte of a character.
+bool InsideGbCharacter(const std::string& s, size_t i);
+// The bytes (2 or 1) of the character that starts at byte i.
+size_t GbCharacterBytes(const std::string& s, size_t i);
+
 // x1 <= x <= x2 and y1 <= y <= y2.
 bool PointInBox(int x, int y, int x1, int y1, int x2, int y2);
 

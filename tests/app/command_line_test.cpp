@@ -8,7 +8,8 @@ namespace {
 TEST(CommandLine, AcceptsTheDocumentedOptions) {
   const auto r = ParseCommandLine({"--script", "a.vsc", "--drive", "d=/tmp", "--home", "/tmp",
                                    "--com2", "/dev/pts/3", "--lpt1", "|lp", "--xms-kb", "0",
-                                   "--heap-kb", "256", "--scale", "3", "--fullscreen", "--smooth"});
+                                   "--heap-kb", "256", "--scale", "3", "--fullscreen", "--smooth",
+                                   "--no-settings"});
   ASSERT_TRUE(r.options) << r.error;
   const ProgramOptions& o = *r.options;
   EXPECT_TRUE(o.headless);  // a script implies headless
@@ -22,6 +23,7 @@ TEST(CommandLine, AcceptsTheDocumentedOptions) {
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.fullscreen);
   EXPECT_TRUE(o.smooth);
+  EXPECT_TRUE(o.noSettings);
 }
 
 TEST(CommandLine, DefaultsWithoutOptions) {
@@ -30,6 +32,7 @@ TEST(CommandLine, DefaultsWithoutOptions) {
   EXPECT_EQ(r.options->xmsKb, 16384u);
   EXPECT_EQ(r.options->scale, 0);  // the window picks the largest scale that fits
   EXPECT_FALSE(r.options->smooth);
+  EXPECT_FALSE(r.options->noSettings);
   EXPECT_FALSE(r.options->headless);
 }
 
@@ -87,7 +90,8 @@ TEST(CommandLine, AValueMayBeAttachedWithAnEqualsSign) {
 TEST(CommandLine, RejectsAttachedValuesThatAreWrongOrNotWanted) {
   const std::vector<std::string> bad = {
       "--headless=yes", "--help=x", "--version=", "--fullscreen=1", "--scale=", "--scale=9",
-      "--xms-kb=",      "--lpt1=",  "--bogus=1",  "--com1=",        "--drive=C"};
+      "--xms-kb=",      "--lpt1=",  "--bogus=1",  "--com1=",        "--drive=C",
+      "--no-settings=1"};
   for (const auto& arg : bad) {
     const auto r = ParseCommandLine({arg});
     EXPECT_FALSE(r.options) << arg;

@@ -280,23 +280,35 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  0},
         EditCase{"CursorStopsAtTheEnd", "ab", {KeyEvent(kRight), KeyEvent(kRight)}, "ab", 2, 0},
-        EditCase{"LeftFromTheEndOfAChineseCharacterStopsBetweenItsBytes",
+        EditCase{"LeftFromTheEndOfAChineseCharacterGoesBeforeIt",
                  kZhong,
                  {KeyEvent(kLeft), KeyEvent(kLeft)},
                  kZhong,
-                 1,
+                 0,
                  0},
-        EditCase{"AsciiTypedThereSplitsTheCharacter",
+        EditCase{"AsciiTypedThereGoesBeforeTheWholeCharacter",
                  kZhong,
                  {KeyEvent(kLeft), KeyEvent(kLeft), KeyEvent(Ch('a'))},
-                 kZhong.substr(0, 1) + "a" + kZhong.substr(1),
-                 2,
+                 "a" + kZhong,
+                 1,
                  0},
-        EditCase{"BackspaceRemovesOneByteOfAChineseCharacter",
+        EditCase{"RightStepsOverAChineseCharacter",
+                 "a" + kZhong + "b",
+                 {KeyEvent(kLeft), KeyEvent(kLeft), KeyEvent(kLeft), KeyEvent(kRight)},
+                 "a" + kZhong + "b",
+                 3,
+                 0},
+        EditCase{"BackspaceRemovesAWholeChineseCharacter",
                  kZhong + kWen,
                  {KeyEvent(kRight), KeyEvent(kBackspace)},
-                 kZhong + kWen.substr(0, 1),
-                 3,
+                 kZhong,
+                 2,
+                 0},
+        EditCase{"DelRemovesAWholeChineseCharacter",
+                 "a" + kZhong + kWen,
+                 {KeyEvent(kLeft), KeyEvent(kLeft), KeyEvent(kLeft), KeyEvent(kDel)},
+                 "a" + kWen,
+                 1,
                  0},
         EditCase{"ChineseInsertedWholeAtCursor",
                  "ab",
@@ -454,7 +466,7 @@ TEST_F(InputLineTest, OverlongTextShowsTheSliceAroundTheCursor) {
   };
   EXPECT_TRUE(nothingPastTheField());
 
-  for (int i = 0; i < 7; ++i) Feed(l, KeyEvent(kLeft));
+  for (int i = 0; i < 6; ++i) Feed(l, KeyEvent(kLeft));  // the last over the whole character
   EXPECT_EQ(l.cursor, 10);
   EXPECT_TRUE(Shows(l, kZhong + "ABCDE", false));
   EXPECT_EQ(CursorCell(l), 0);
@@ -463,8 +475,9 @@ TEST_F(InputLineTest, OverlongTextShowsTheSliceAroundTheCursor) {
   EXPECT_TRUE(Shows(l, "9" + kZhong + "ABCDE", false));
   EXPECT_TRUE(nothingPastTheField());
   Feed(l, KeyEvent(kRight));
-  Feed(l, KeyEvent(kRight));  // inside the character
-  EXPECT_EQ(CursorCell(l), 2);
+  Feed(l, KeyEvent(kRight));  // over the character
+  EXPECT_EQ(l.cursor, 12);
+  EXPECT_EQ(CursorCell(l), 3);
 }
 
 // --- Spin arrows ------------------------------------------------------------

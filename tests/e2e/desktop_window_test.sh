@@ -6,6 +6,8 @@
 set -u
 binary=$(realpath "$1")
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 display=:$((100 + RANDOM % 400))
 pids=()
 cleanup() {
@@ -150,9 +152,10 @@ save
 want=$(printf '标号 nop' | iconv -f UTF-8 -t GB2312)
 [ "$(line 1)" = "${want}line 1" ] && pass "text from xclip pastes as GB2312" ||
   fail "paste: line 1 is '$(line 1 | od -c | head -2)'"
-# Ctrl+K Ctrl+B at the line start, four columns right, Ctrl+K Ctrl+K: the block is
-# the two Chinese characters; Ctrl+Ins copies it.
-xdotool key Home ctrl+k ctrl+b Right Right Right Right ctrl+k ctrl+k
+# Ctrl+K Ctrl+B at the line start, two characters right (each Right steps over a
+# whole Chinese character), Ctrl+K Ctrl+K: the block is the two Chinese
+# characters; Ctrl+Ins copies it.
+xdotool key Home ctrl+k ctrl+b Right Right ctrl+k ctrl+k
 sleep 0.3
 xdotool key ctrl+Insert
 sleep 0.5

@@ -7,6 +7,8 @@
 set -u
 build=$1
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
 
@@ -50,6 +52,15 @@ grep -q 'not find hzk16' "$work/installed/out.log" && fail "the installed progra
   { cat "$work/built/out.log"; fail "the build's program failed"; }
 cmp -s "$work/installed/z.png" "$work/built/z.png" ||
   fail "the installed program's Z: is not share/veltrane"
+# Compile > Assemble runs Z:\AS11, the one installed beside the data.
+mkdir "$work/asm"
+printf '        ORG     $8000\r\nSTART   FCB     1,2\r\n        JMP     START\r\n        END     START\r\n' \
+  >"$work/asm/PROG.ASM"
+printf 'move 0 300\nkey F3\ntype "prog.asm\\n"\nwait 5\nkey Alt+C Down Enter\nwait 5\n' >"$work/asm/s.vsc"
+(cd "$work/asm" && COMSPEC=/bin/sh "$root/bin/veltrane" --script s.vsc >out.log 2>&1) ||
+  { cat "$work/asm/out.log"; fail "the installed program failed to assemble"; }
+[ "$(cat "$work/asm/PROG.S19" 2>/dev/null)" = "$(printf 'S108800001027E800076\r\nS90380007C\r')" ] ||
+  fail "Compile > Assemble in the installed program gave no PROG.S19 from share/veltrane/AS11"
 # And without the program directory the installed program says what is missing.
 rm "$root/share/veltrane/hzk16"
 (cd "$work/installed" && "$root/bin/veltrane" --script s.vsc >out2.log 2>&1)

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -51,7 +52,18 @@ RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<st
 }
 
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& extraEnv, int timeoutSeconds) {
+                      const std::vector<std::string>& givenEnv, int timeoutSeconds) {
+  // Unless the test names one, every run has a settings directory of its
+  // own, empty, so that no run reads the user's settings or another run's.
+  std::vector<std::string> extraEnv = givenEnv;
+  std::optional<ScratchDir> ownConfig;
+  bool configGiven = false;
+  for (const auto& extra : extraEnv)
+    configGiven = configGiven || extra.rfind("XDG_CONFIG_HOME=", 0) == 0;
+  if (!configGiven) {
+    ownConfig.emplace();
+    extraEnv.push_back("XDG_CONFIG_HOME=" + ownConfig->Path().string());
+  }
   std::vector<std::string> envStrings;
   for (char** p = environ; *p != nullptr; ++p) {
     const std::string entry(*p);

@@ -32,7 +32,9 @@ class ScratchDir {
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
                       int timeoutSeconds = 60);
 // The same with extra "NAME=VALUE" entries in the child's environment (they
-// replace the inherited ones of the same name).
+// replace the inherited ones of the same name). Without an XDG_CONFIG_HOME
+// among them the run gets an empty settings directory of its own, removed
+// afterwards.
 RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<std::string>& args,
                       const std::vector<std::string>& extraEnv, int timeoutSeconds = 60);
 

@@ -6,6 +6,8 @@
 set -u
 binary=$1
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 xvfb_pid=
 pid=
 trap 'kill $pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT

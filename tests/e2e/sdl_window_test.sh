@@ -4,6 +4,8 @@
 set -u
 binary=$1
 work=$(mktemp -d)
+# No run reads or leaves settings outside this directory.
+export XDG_CONFIG_HOME="$work/config"
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 display=:$((90 + RANDOM % 400))
 Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

@@ -18,6 +18,7 @@
 #include "comm/receive_window.h"
 #include "comm/transfer_header.h"
 #include "controls/label.h"
+#include "controls/progress_window.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
 #include "e2e/run_program.h"
@@ -221,8 +222,18 @@ TEST(SerialReceive, TwoFilesInOneWindowLandWithSizesAndTimeStamps) {
   PtyBoard board;
   board.Listen();
   board.SendInBackground(line);
-  s.Run(kOpenReceive + "wait 1000\nkey Esc\n", board.Device());
+  s.Run(kOpenReceive + "wait 1000\nscreenshot r.png\nkey Esc\n", board.Device());
   ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  // The window's text line and bar as a progress window shows them.
+  ReferenceScreen ref;
+  auto* w = views::Window::Create<controls::ProgressWindow>("Receive File",
+                                                            "File:second.bin Completed", 1.0);
+  w->Draw();
+  const auto shot = platform::host::ReadPng((s.dir / "r.png").string());
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(RegionDiffers(*shot, ref.Shot(), w->textLabel->bounds), std::nullopt);
+  EXPECT_EQ(RegionDiffers(*shot, ref.Shot(), w->barRect), std::nullopt);
+  delete w;
   EXPECT_EQ(Slurp(s.dir / "FIRST.ASM"), first);
   EXPECT_EQ(Slurp(s.dir / "second.bin"), second);
   EXPECT_EQ(Mtime(s.dir / "FIRST.ASM"), kStamp);

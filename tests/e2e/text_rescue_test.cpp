@@ -39,8 +39,9 @@ pid_t Start(const ScratchDir& dir, const std::string& script) {
   posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.Path().c_str());
-  std::string binary = VELTRANE_BINARY, flag = "--script", file = "s.vsc";
-  char* argv[] = {binary.data(), flag.data(), file.data(), nullptr};
+  std::string binary = VELTRANE_BINARY, flag = "--script", file = "s.vsc",
+              noSettings = "--no-settings";
+  char* argv[] = {binary.data(), flag.data(), file.data(), noSettings.data(), nullptr};
   pid_t pid = -1;
   if (posix_spawn(&pid, VELTRANE_BINARY, &actions, nullptr, argv, environ) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);

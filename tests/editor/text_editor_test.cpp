@@ -145,6 +145,28 @@ TEST_F(TextEditorTest, TypingObeysTheInsertToggleAndTheLineLimit) {
       {"a two-byte character", {"ab"}, 2, 1, true, kHanKey, 1, {"a" + kHan + "b"}, 4},
       {"into a full line", {full}, 5, 1, false, keys::kX, 0, {full}, 5},
       {"a character at column 120", {""}, 120, 1, true, kHanKey, 1, {""}, 120},
+      // Overwriting never leaves one byte of a character behind.
+      {"overwrite a character", {"a" + kHan + "b"}, 2, 1, false, keys::kX, 0, {"axb"}, 3},
+      {"overwrite with a character",
+       {"a\xCE\xC4"
+        "b"},
+       2,
+       1,
+       false,
+       kHanKey,
+       1,
+       {"a" + kHan + "b"},
+       4},
+      {"overwrite a byte and the first of a character",
+       {"ab" + kHan},
+       2,
+       1,
+       false,
+       kHanKey,
+       1,
+       {"a" + kHan},
+       4},
+      {"overwrite a byte and half a character", {"a" + kHan}, 1, 1, false, kHanKey, 1, {kHan}, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,6 +178,102 @@ TEST_F(TextEditorTest, TypingObeysTheInsertToggleAndTheLineLimit) {
     EXPECT_EQ(v.CursorColumn(), c.wantCol);
     EXPECT_EQ(v.modified, c.want != c.lines ? 1 : 0);
   }
+}
+
+namespace nav {
+constexpr uint16_t kLeft = 0x4B00;
+constexpr uint16_t kRight = 0x4D00;
+constexpr uint16_t kUp = 0x4800;
+constexpr uint16_t kDown = 0x5000;
+constexpr uint16_t kEnd = 0x4F00;
+}  // namespace nav
+
+struct CursorCase {
+  const char* what;
+  std::vector<std::string> lines;
+  int col, line, leftCol;
+  std::vector<uint16_t> keys;
+  int wantCol, wantLine;
+};
+
+// The cursor steps over a two-byte character whole and never stops on its
+// second byte, however it gets there.
+TEST_F(TextEditorTest, TheCursorMovesByWholeCharacters) {
+  const std::string mixed = "a" + kHan + kHan + "b";  // a at 1, characters at 2 and 4, b at 6
+  const std::string edge = Repeat('x', kCols - 1) + kHan + "yz";  // the character at 30..31
+  const CursorCase cases[] = {
+      {"Right onto a character", {mixed}, 1, 1, 0, {nav::kRight}, 2, 1},
+      {"Right over a character", {mixed}, 2, 1, 0, {nav::kRight}, 4, 1},
+      {"Right three times", {mixed}, 1, 1, 0, {nav::kRight, nav::kRight, nav::kRight}, 6, 1},
+      {"Left over a character", {mixed}, 6, 1, 0, {nav::kLeft}, 4, 1},
+      {"Left twice", {mixed}, 6, 1, 0, {nav::kLeft, nav::kLeft}, 2, 1},
+      {"Left off a character", {mixed}, 2, 1, 0, {nav::kLeft}, 1, 1},
+      {"End then Left", {"a" + kHan}, 1, 1, 0, {nav::kEnd, nav::kLeft}, 2, 1},
+      {"Down onto a second byte", {"abc", "a" + kHan}, 3, 1, 0, {nav::kDown}, 2, 2},
+      {"Up onto a second byte", {kHan + kHan, "abcd"}, 4, 2, 0, {nav::kUp}, 3, 1},
+      {"Down past the line end", {"abcdef", kHan}, 5, 1, 0, {nav::kDown}, 5, 2},
+      {"a pair of bytes out of range is two",
+       {"a\xF8\xA1"
+        "b"},
+       2,
+       1,
+       0,
+       {nav::kRight},
+       3,
+       1},
+      {"Right over a character at the view edge", {edge}, kCols, 1, 0, {nav::kRight}, kCols + 2, 1},
+      {"Left over a character from past the view edge",
+       {edge},
+       kCols + 2,
+       1,
+       2,
+       {nav::kLeft},
+       kCols,
+       1},
+      {"Left at the first view column onto a character scrolled off",
+       {"ab" + kHan + "cd"},
+       5,
+       1,
+       3,
+       {nav::kLeft},
+       3,
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextEditor& v = Make(c.lines);
+    Place(c.col, c.line, c.leftCol, c.line);
+    for (uint16_t k : c.keys) Press(k);
+    EXPECT_EQ(v.CursorColumn(), c.wantCol);
+    EXPECT_EQ(v.CursorLine(), c.wantLine);
+    EXPECT_EQ(Lines(), c.lines);  // moving changes nothing
+  }
+}
+
+TEST_F(TextEditorTest, AClickOnASecondByteLandsOnTheCharacter) {
+  TextEditor& v = Make({"a" + kHan + "b"});
+  Place(1, 1);
+  views::Event e;
+  e.what = views::evt::kMouseDown;
+  e.buttons = 1;
+  e.where = views::Point{static_cast<int16_t>(80 + 2 * 8 + 3), 104};  // the cell of column 3
+  v.HandleEvent(e);
+  EXPECT_EQ(v.CursorColumn(), 2);
+  EXPECT_EQ(v.blockStart, (TextPos{2, 1}));
+}
+
+TEST_F(TextEditorTest, ShiftAndRightMarkWholeCharacters) {
+  TextEditor& v = Make({kHan + kHan + "ab"});
+  Place(1, 1);
+  machine_.keyboard.ShiftFlags() |= platform::shift::kLeftShift;
+  Press(nav::kRight);
+  Press(nav::kRight);
+  machine_.keyboard.ShiftFlags() &= ~platform::shift::kLeftShift;
+  EXPECT_EQ(v.blockStart, (TextPos{1, 1}));
+  EXPECT_EQ(v.blockEnd, (TextPos{5, 1}));
+  Press(keys::kCtrlK);
+  Press(keys::kCtrlY);  // the block goes: both characters, nothing of them left
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"ab"}));
 }
 
 TEST_F(TextEditorTest, TypingInTheLastViewColumnJumpsTenColumns) {
@@ -266,12 +384,31 @@ struct DeleteCase {
   int wantCol, wantLine;
 };
 
-TEST_F(TextEditorTest, DelAndBackspaceDeleteBytesAndJoinLines) {
+TEST_F(TextEditorTest, DelAndBackspaceDeleteWholeCharactersAndJoinLines) {
   const std::string fifty = Repeat('f', 50), hundred = Repeat('h', 100), seventy = Repeat('s', 70);
   const DeleteCase cases[] = {
       {"Del under the cursor", {"abc"}, 2, 1, keys::kDel, {"ac"}, 2, 1},
       {"grey Del", {"abc"}, 2, 1, keys::kGreyDel, {"ac"}, 2, 1},
-      {"Del deletes one byte of a character", {"a" + kHan}, 2, 1, keys::kDel, {"a\xD0"}, 2, 1},
+      {"Del deletes a whole character", {"a" + kHan}, 2, 1, keys::kDel, {"a"}, 2, 1},
+      {"Del before a character", {kHan + "b" + kHan}, 3, 1, keys::kDel, {kHan + kHan}, 3, 1},
+      {"Del in a run of characters", {kHan + kHan + kHan}, 3, 1, keys::kDel, {kHan + kHan}, 3, 1},
+      {"Backspace after a character", {"a" + kHan + "b"}, 4, 1, keys::kBackspace, {"ab"}, 2, 1},
+      {"Backspace after a character at the end",
+       {kHan + kHan},
+       5,
+       1,
+       keys::kBackspace,
+       {kHan},
+       3,
+       1},
+      {"Backspace after a byte that pairs with nothing",
+       {"a\xD6"},
+       3,
+       1,
+       keys::kBackspace,
+       {"a"},
+       2,
+       1},
       {"Del after the end joins, padded", {"ab", "cd"}, 5, 1, keys::kDel, {"ab  cd"}, 5, 1},
       {"Del at the end of the last line", {"ab"}, 3, 1, keys::kDel, {"ab"}, 3, 1},
       {"Del below the text", {"ab"}, 1, 3, keys::kDel, {"ab"}, 1, 3},

@@ -411,11 +411,13 @@ class ShellOnTerminal : public ProgramExecTest {
   ShellOnTerminal() {
     tree.Dir("user");
     tree.File("user/.zshrc");  // zsh would otherwise ask a new user questions
+    tree.Dir("tmp");
   }
   int Run(const std::string& shell, const std::string& firstLine) {
     ComspecScope comspec(std::nullopt);
     VariableScope user("SHELL", shell);
     VariableScope home("HOME", (tree / "user").string());
+    VariableScope tmp("TMPDIR", (tree / "tmp").string());  // where start-up files go
     PseudoTerminal tty;
     EXPECT_GE(tty.Slave(), 0);
     const std::string input = firstLine + "\nexit 7\n";
@@ -436,9 +438,9 @@ TEST_F(ShellOnTerminal, ExitAndEXITBothEndTheUsersShell) {
     EXPECT_EQ(Run(shell, "EXIT"), 0) << shell;
     EXPECT_EQ(Run(shell, "exit 5"), 5) << shell;
   }
-  // Nothing is left behind in the temporary directory.
-  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-    EXPECT_NE(e.path().filename().string().rfind("veltrane-shell-", 0), 0u) << e.path();
+  // The start-up file is in TMPDIR while the shell runs, and gone after.
+  EXPECT_EQ(Run("/bin/dash", "[ -n \"$(ls \"$TMPDIR\")\" ] && EXIT 4"), 4);
+  EXPECT_TRUE(fs::is_empty(tree / "tmp"));
 }
 
 TEST_F(ShellOnTerminal, TheUsersOwnStartUpStillRunsAndItsVariablesComeBack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -258,8 +259,11 @@ TEST_F(PrintEngineTest, AnExistingOutputFileIsOverwritten) {
 TEST_F(PrintEngineTest, PrintingAFileIntoItselfIsRefusedAndLeavesItAlone) {
   tree.Dir("c/sub");
   ASSERT_TRUE(machine->dos.Mount('D', (tree / "c").string()));
-  for (const std::string& out : {std::string("SRC.TXT"), std::string("c:\\src.txt"),
-                                 std::string("sub\\..\\Src.Txt"), std::string("D:\\SRC.TXT")}) {
+  tree.File("c/SRC.TXT", "keep me\r\n");
+  std::filesystem::create_symlink(tree / "c/SRC.TXT", tree / "c/LINK.TXT");
+  for (const std::string& out :
+       {std::string("SRC.TXT"), std::string("c:\\src.txt"), std::string("sub\\..\\Src.Txt"),
+        std::string("D:\\SRC.TXT"), std::string("LINK.TXT")}) {
     settings.outFileName = out;
     EXPECT_FALSE(PrintText("keep me\r\n")) << out;
     EXPECT_EQ(tree.Read("c/SRC.TXT"), "keep me\r\n") << out;

@@ -58,6 +58,23 @@ TEST(Strings, StrToLong) {
   for (const auto& c : cases) EXPECT_EQ(StrToLong(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(Strings, WholeGb2312CharactersArePairedFromTheStart) {
+  // 中 is D6 D0; an A1..F7 lead and an A1..FE trail pair up, from the start.
+  const std::string s =
+      "a\xD6\xD0\xD6\xD6"
+      "b\xF8"
+      "c\xD6";
+  // Bytes:              0 1   2   3   4      5 6      7 8 (a lead with no trail)
+  const bool inside[] = {false, false, true, false, true, false, false, false, false};
+  for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(InsideGbCharacter(s, i), inside[i]) << i;
+  EXPECT_FALSE(InsideGbCharacter(s, s.size()));
+  EXPECT_FALSE(InsideGbCharacter("", 0));
+  // The length of the character at each character start.
+  const std::pair<size_t, size_t> starts[] = {{0, 1}, {1, 2}, {3, 2}, {5, 1},
+                                              {6, 1}, {7, 1}, {8, 1}};
+  for (const auto& [i, n] : starts) EXPECT_EQ(GbCharacterBytes(s, i), n) << i;
+}
+
 TEST(Strings, Swap) {
   int16_t a = 3, b = -9;
   Swap(a, b);

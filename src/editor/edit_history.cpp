@@ -1,0 +1,89 @@
+#include "editor/edit_history.h"
+
+#include <utility>
+
+namespace veltrane::editor {
+
+namespace {
+size_t BytesOf(const LineChange& c) {
+  size_t n = sizeof(LineChange);
+  for (const auto& s : c.before) n += s.size() + sizeof(std::string);
+  for (const auto& s : c.after) n += s.size() + sizeof(std::string);
+  return n;
+}
+}  // namespace
+
+void EditHistory::Begin(const EditMarks& marks, int typingLine) {
+  if (depth_++ > 0) return;
+  open_ = EditStep{};
+  open_.before = marks;
+  open_.typingLine = typingLine;
+}
+
+void EditHistory::End(const EditMarks& marks) {
+  if (depth_ == 0 || --depth_ > 0) return;
+  open_.after = marks;
+  if (!open_.changes.empty()) Push(std::move(open_));
+  open_ = EditStep{};
+}
+
+void EditHistory::Add(LineChange change, const EditMarks& marks) {
+  if (!enabled || applying) return;
+  const bool alone = depth_ == 0;
+  if (alone) Begin(marks);
+  open_.bytes += BytesOf(change);
+  open_.changes.push_back(std::move(change));
+  if (alone) End(marks);
+}
+
+void EditHistory::Push(EditStep step) {
+  // A new step ends what could be redone; a saved text among it is gone.
+  while (steps_.size() > position_) {
+    bytes_ -= steps_.back().bytes;
+    steps_.pop_back();
+  }
+  if (saved_ > static_cast<long>(position_)) saved_ = -1;
+  EditStep* last = steps_.empty() ? nullptr : &steps_.back();
+  if (step.typingLine != 0 && last != nullptr && last->typingLine == step.typingLine &&
+      !AtSavedPoint()) {
+    for (auto& c : step.changes) last->changes.push_back(std::move(c));
+    last->after = step.after;
+    last->bytes += step.bytes;
+    bytes_ += step.bytes;
+    return;
+  }
+  bytes_ += step.bytes;
+  steps_.push_back(std::move(step));
+  ++position_;
+  Trim();
+}
+
+void EditHistory::Trim() {
+  while (steps_.size() > 1 && (steps_.size() > kMaxUndoSteps || bytes_ > kMaxUndoBytes)) {
+    bytes_ -= steps_.front().bytes;
+    steps_.erase(steps_.begin());
+    --position_;
+    saved_ = saved_ > 0 ? saved_ - 1 : -1;
+  }
+}
+
+const EditStep* EditHistory::StepBack() {
+  if (!CanUndo()) return nullptr;
+  return &steps_[--position_];
+}
+
+const EditStep* EditHistory::StepForward() {
+  if (!CanRedo()) return nullptr;
+  return &steps_[position_++];
+}
+
+void EditHistory::Clear() {
+  steps_.clear();
+  position_ = 0;
+  saved_ = 0;
+  bytes_ = 0;
+  depth_ = 0;
+  open_ = EditStep{};
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,227 @@
+#include "editor/file_form.h"
+
+#include "platform/gb2312_codec.h"
+
+namespace veltrane::editor {
+
+namespace {
+
+constexpr unsigned char kCr = '\r';
+constexpr unsigned char kLf = '\n';
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool InRange(unsigned char b, unsigned lo, unsigned hi) { return b >= lo && b <= hi; }
+
+// The length of the UTF-8 character a lead byte starts; 0 for a byte that
+// starts none.
+size_t Utf8Length(unsigned char b) {
+  if (b < 0x80) return 1;
+  if (InRange(b, 0xC2, 0xDF)) return 2;
+  if (InRange(b, 0xE0, 0xEF)) return 3;
+  if (InRange(b, 0xF0, 0xF4)) return 4;
+  return 0;
+}
+
+// Whether `b` may follow the bytes of `sofar` in a well-formed character
+// (no overlong forms, no surrogates, nothing above U+10FFFF).
+bool Utf8Follows(const std::string& sofar, unsigned char b) {
+  if (!InRange(b, 0x80, 0xBF)) return false;
+  if (sofar.size() != 1) return true;
+  switch (static_cast<unsigned char>(sofar[0])) {
+    case 0xE0:
+      return b >= 0xA0;
+    case 0xED:
+      return b <= 0x9F;
+    case 0xF0:
+      return b >= 0x90;
+    case 0xF4:
+      return b <= 0x8F;
+    default:
+      return true;
+  }
+}
+
+// Where the last whole UTF-8 character of `s` ends (an incomplete one at
+// its end waits for more bytes).
+size_t CompleteUtf8Prefix(std::string_view s) {
+  size_t i = s.size();
+  size_t back = 0;
+  while (i > 0 && back < 4) {
+    const auto b = static_cast<unsigned char>(s[i - 1]);
+    --i;
+    ++back;
+    if (b < 0x80) return s.size();
+    if (b >= 0xC0) {
+      const size_t len = Utf8Length(b);
+      return len != 0 && len > back ? i : s.size();
+    }
+  }
+  return s.size();
+}
+
+}  // namespace
+
+std::string_view LineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kCr:
+      return "\r";
+    case LineEnd::kCrLf:
+      break;
+  }
+  return "\r\n";
+}
+
+std::string EncodingTag(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8:
+      return "UTF-8";
+    case TextEncoding::kGbk:
+      return "GBK";
+    case TextEncoding::kAsIs:
+      return platform::Gb("原样");
+    case TextEncoding::kGb2312:
+      break;
+  }
+  return {};
+}
+
+void FormSniffer::FeedUtf8(unsigned char b) {
+  if (!utf8_) return;
+  if (utf8Need_ == 0) {
+    const size_t len = Utf8Length(b);
+    if (len == 0) {
+      utf8_ = false;
+    } else if (len > 1) {
+      utf8Char_.assign(1, static_cast<char>(b));
+      utf8Need_ = len;
+    }
+    return;
+  }
+  if (!Utf8Follows(utf8Char_, b)) {
+    utf8_ = false;
+    return;
+  }
+  utf8Char_ += static_cast<char>(b);
+  if (utf8Char_.size() < utf8Need_) return;
+  utf8Need_ = 0;
+  if (seen_ == 3 && utf8Char_ == kBom) {
+    bom_ = true;
+    return;
+  }
+  if (utf8ToGb_ && !platform::Utf8ToGb2312(utf8Char_)) utf8ToGb_ = false;
+}
+
+void FormSniffer::Feed(const char* bytes, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    ++seen_;
+    if (b >= 0x80) ascii_ = false;
+    // GB2312: a lead byte A1..F7 and a trail byte A1..FE.
+    if (gbLead_ != 0) {
+      if (!InRange(b, 0xA1, 0xFE)) gb2312_ = false;
+      gbLead_ = 0;
+    } else if (b >= 0x80) {
+      if (InRange(b, 0xA1, 0xF7))
+        gbLead_ = b;
+      else
+        gb2312_ = false;
+    }
+    // GBK: a lead byte 81..FE and a trail byte 40..7E or 80..FE.
+    if (gbkLead_ != 0) {
+      if (!InRange(b, 0x40, 0x7E) && !InRange(b, 0x80, 0xFE)) gbk_ = false;
+      gbkLead_ = 0;
+    } else if (b >= 0x80) {
+      if (InRange(b, 0x81, 0xFE))
+        gbkLead_ = b;
+      else
+        gbk_ = false;
+    }
+    FeedUtf8(b);
+    // The first line end decides the style.
+    if (firstEnd_ < 0) {
+      if (crPending_)
+        firstEnd_ = static_cast<int>(b == kLf ? LineEnd::kCrLf : LineEnd::kCr);
+      else if (b == kLf)
+        firstEnd_ = static_cast<int>(LineEnd::kLf);
+      crPending_ = b == kCr;
+    }
+  }
+}
+
+FileForm FormSniffer::Result() const {
+  FileForm f;
+  if (firstEnd_ >= 0)
+    f.lineEnd = static_cast<LineEnd>(firstEnd_);
+  else if (crPending_)
+    f.lineEnd = LineEnd::kCr;
+  const bool gbWhole = gb2312_ && gbLead_ == 0;
+  const bool utf8Whole = utf8_ && utf8Need_ == 0;
+  if ((ascii_ || gbWhole) && !bom_)
+    f.encoding = TextEncoding::kGb2312;
+  else if (utf8Whole && utf8ToGb_) {
+    f.encoding = TextEncoding::kUtf8;
+    f.utf8Bom = bom_;
+  } else if (!utf8Whole && gbk_ && gbkLead_ == 0 && !bom_)
+    // (Valid UTF-8 is UTF-8 even where its bytes would pair up as GBK.)
+    f.encoding = TextEncoding::kGbk;
+  else
+    f.encoding = TextEncoding::kAsIs;
+  return f;
+}
+
+size_t Utf8ToGbSource::Read(char* buffer, size_t capacity) {
+  while (outPos_ >= out_.size() && !ended_) {
+    out_.clear();
+    outPos_ = 0;
+    char chunk[8192];
+    const size_t got = inner_.Read(chunk, sizeof chunk);
+    if (got == 0) {
+      ended_ = true;
+      out_.swap(raw_);  // an incomplete character at the very end, as it is
+      break;
+    }
+    raw_.append(chunk, got);
+    if (skipBom_ && raw_.size() >= kBom.size()) {
+      if (raw_.compare(0, kBom.size(), kBom) == 0) raw_.erase(0, kBom.size());
+      skipBom_ = false;
+    }
+    if (skipBom_) continue;
+    const size_t whole = CompleteUtf8Prefix(raw_);
+    const std::string_view piece(raw_.data(), whole);
+    if (auto gb = platform::Utf8ToGb2312(piece))
+      out_ = std::move(*gb);
+    else
+      out_.assign(piece);
+    raw_.erase(0, whole);
+  }
+  const size_t n = std::min(capacity, out_.size() - outPos_);
+  out_.copy(buffer, n, outPos_);
+  outPos_ += n;
+  return n;
+}
+
+std::string ForFile(std::string_view gb, TextEncoding encoding) {
+  if (encoding != TextEncoding::kUtf8) return std::string(gb);
+  if (auto utf8 = platform::Gb2312ToUtf8(gb)) return *utf8;
+  // Character by character; what is no character stays a byte.
+  std::string out;
+  size_t i = 0;
+  while (i < gb.size()) {
+    const auto b = static_cast<unsigned char>(gb[i]);
+    const size_t len = InRange(b, 0xA1, 0xF7) && i + 1 < gb.size() &&
+                               InRange(static_cast<unsigned char>(gb[i + 1]), 0xA1, 0xFE)
+                           ? 2
+                           : 1;
+    const std::string_view piece = gb.substr(i, len);
+    if (auto utf8 = b < 0x80 || len == 2 ? platform::Gb2312ToUtf8(piece) : std::nullopt)
+      out += *utf8;
+    else
+      out.append(piece);
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace veltrane::editor

@@ -1,0 +1,182 @@
+// The terminal of the real program, run headless over a pseudo-terminal
+// pair whose other end the test plays as a board running a monitor: typed
+// commands and Send String on the line with the configured line ends, the
+// board's answer on the screen, a text file sent line by line, and the line
+// given back when the terminal closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/ide_commands.h"
+#include "comm/comm_settings.h"
+#include "comm/terminal_window.h"
+#include "controls/message_box.h"
+#include "e2e/pty_board.h"
+#include "e2e/reference_screen.h"
+#include "e2e/run_program.h"
+#include "views/window.h"
+
+namespace veltrane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const std::string kOpenTerminal = "key Alt+T Down Down Down Down Enter\nwait 20\n";
+const std::string kSendString = "key Alt+T Down Down Enter\nwait 20\n";
+// The Tools menu opens on the entry chosen last (Receive String here).
+const std::string kSendFileAfterTerminal = "key Alt+T Up Up Up Enter\n";
+// Option > Setup Ascii Code: "send lines with line ends" and "local echo" on.
+const std::string kLineEndsAndEcho = "key Alt+O Up Enter\nkey Space Down Space Enter\n";
+const std::string kAnswer = "\r\n8000 12 34 56 78\r\n> ";
+
+std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A monitor: after each CR that it reads it answers with a dump and a prompt.
+PtyBoard::Answer Monitor() {
+  auto answered = std::make_shared<size_t>(0);
+  return [answered](const Bytes& got) {
+    const size_t crs = static_cast<size_t>(std::count(got.begin(), got.end(), '\r'));
+    Bytes reply;
+    for (; *answered < crs; ++*answered) reply.insert(reply.end(), kAnswer.begin(), kAnswer.end());
+    return reply;
+  };
+}
+
+struct TerminalSession {
+  ScratchDir dir;
+  ScratchDir home;
+  RunResult result;
+
+  TerminalSession() { fs::create_symlink(BuildDir() / "hzk16", home / "hzk16"); }
+  void Run(const std::string& script, const std::string& com3) {
+    dir.Write("s.vsc", "move 0 300\n" + script);
+    result = RunVeltrane(dir.Path(), {"--home", home.Path().string(), "--script",
+                                      (dir / "s.vsc").string(), "--com3", com3});
+  }
+  platform::host::RgbImage Shot(const std::string& name) {
+    auto shot = platform::host::ReadPng((dir / name).string());
+    EXPECT_TRUE(shot) << name;
+    return shot ? *shot : platform::host::RgbImage{};
+  }
+};
+
+// Where `shot` differs from a terminal window showing what `received` puts
+// on its screen; nullopt when it shows just that.
+std::optional<std::string> DiffersFromTerminal(const platform::host::RgbImage& shot,
+                                               const std::string& received,
+                                               const comm::AsciiSettings& settings) {
+  ReferenceScreen ref;
+  ref.Machine().serial.SetDevice(3, "/dev/ttyVELTRANE-NONE");
+  comm::InitCommSettings();
+  comm::TheCommSettings.ascii = settings;
+  auto* w = views::Window::Create<comm::TerminalWindow>();
+  w->screen = comm::TerminalScreen();
+  w->screen.Feed(received, settings);
+  w->Draw();
+  const views::Rect b = w->bounds;
+  auto diff = RegionDiffers(shot, ref.Shot(), b);
+  delete w;
+  comm::InitCommSettings();
+  return diff;
+}
+
+TEST(Terminal, TypedCommandGoesOutWithCrAndTheBoardsAnswerShows) {
+  TerminalSession s;
+  PtyBoard board;
+  board.Listen(Monitor());
+  s.Run(kOpenTerminal + "type \"MD 8000\\n\"\nwait 300\nscreenshot t.png\n", board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Text(board.Finish()), "MD 8000\r");
+  EXPECT_EQ(DiffersFromTerminal(s.Shot("t.png"), kAnswer, {}), std::nullopt);
+}
+
+TEST(Terminal, SendStringWithLineEndsAndEchoLeavesTheTerminalOpen) {
+  TerminalSession s;
+  PtyBoard board;
+  board.Listen(Monitor());
+  s.Run(kLineEndsAndEcho + kSendString + "type \"G 8000\\n\"\nwait 300\n" +
+            "type \"R\\n\"\nwait 300\nscreenshot t.png\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Text(board.Finish()), "G 8000\r\nR\r\n");
+  comm::AsciiSettings a;
+  a.sendLineEnds = 1;
+  a.localEcho = 1;
+  EXPECT_EQ(DiffersFromTerminal(s.Shot("t.png"), "G 8000\r\n" + kAnswer + "R\r\n" + kAnswer, a),
+            std::nullopt);
+}
+
+TEST(Terminal, ReceiveSettingsShapeWhatTheBoardSends) {
+  TerminalSession s;
+  const std::string line = std::string(100, 'X') + "\r\n" + "\xC1\xC2" + "C\r> ";
+  PtyBoard board;
+  board.Listen();
+  board.SendInBackground(Bytes(line.begin(), line.end()));
+  // Setup Ascii Code: the receive group's three boxes on.
+  s.Run("key Alt+O Up Enter\nkey Tab Space Down Space Down Space Enter\n" + kOpenTerminal +
+            "wait 300\nscreenshot t.png\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  comm::AsciiSettings a;
+  a.addLineFeed = 1;
+  a.force7Bit = 1;
+  a.wrapAtWidth = 1;
+  const auto shot = s.Shot("t.png");
+  EXPECT_EQ(DiffersFromTerminal(shot, line, a), std::nullopt);
+  // Without the settings the screen would be another one.
+  EXPECT_NE(DiffersFromTerminal(shot, line, {}), std::nullopt);
+}
+
+TEST(Terminal, TextFileGoesOutLineByLine) {
+  TerminalSession s;
+  s.dir.Write("PROG.S19", "S1130000285F245F2212226A000424290008237C2A\r\nS9030000FC\r\n");
+  PtyBoard board;
+  board.Listen();
+  s.Run(kOpenTerminal + "type \"LOAD T\\n\"\nkey Ctrl+K Ctrl+S\nwait 10\ntype \"PROG.S19\\n\"\n" +
+            "wait 300\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  EXPECT_EQ(Text(board.Finish()),
+            "LOAD T\rS1130000285F245F2212226A000424290008237C2A\rS9030000FC\r");
+}
+
+TEST(Terminal, TransfersWaitForTheTerminalAndSendFileWorksOnceItIsClosed) {
+  TerminalSession s;
+  s.dir.Write("A.TXT", "abc");
+  PtyBoard board;
+  board.Listen();
+  // Send File and Receive File with the terminal open: a message each, and
+  // nothing on the line; then the terminal closes and Send File runs.
+  s.Run(kOpenTerminal + kSendFileAfterTerminal + "wait 10\nscreenshot send.png\nkey Enter\n" +
+            "key Alt+T Down Down Enter\nwait 10\nscreenshot receive.png\nkey Enter\n" +
+            "key Alt+F3\nwait 10\nkey Alt+T Up Up Enter\ntype \"A.TXT\\n\"\nwait 100\n",
+        board.Device());
+  ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
+  const Bytes got = board.Finish();
+  ASSERT_EQ(got.size(), 22u);
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + 2), (Bytes{0x1F, 0xE0}));
+  EXPECT_EQ(Text(Bytes(got.end() - 3, got.end())), "abc");
+  // Each message box, drawn in-process: its frame, title and text (the
+  // button shows its focus only in the run).
+  for (const auto& [shot, title] : {std::pair<std::string, std::string>{"send.png", "Send File"},
+                                    {"receive.png", "Receive File"}}) {
+    ReferenceScreen ref;
+    auto* box = views::Window::Create<controls::MessageBox>(title, app::TerminalBusyText(),
+                                                            controls::mb::kOkButton);
+    box->Draw();
+    const views::Rect b = box->bounds;
+    EXPECT_EQ(RegionDiffers(s.Shot(shot), ref.Shot(),
+                            {b.x1, b.y1, b.x2, static_cast<int16_t>(b.y1 + 50)}),
+              std::nullopt)
+        << shot;
+    delete box;
+  }
+}
+
+}  // namespace
+}  // namespace veltrane::e2e

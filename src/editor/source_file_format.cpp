@@ -15,6 +15,60 @@ constexpr char kTab = '\t';
 constexpr int kEndOfFileMark = 0x1A;
 
 int NextTabStop(int column) { return (column / kTabColumns + 1) * kTabColumns; }
+
+// How many bytes from `from` come before the first CR, LF or Ctrl-Z (at most
+// `avail`). Eight bytes are looked at a time: a byte lane is zero in
+// `x ^ pattern` exactly where the byte is the pattern's byte.
+size_t PlainRun(const char* from, size_t avail) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto hasZeroLane = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  size_t n = 0;
+  while (n + 8 <= avail) {
+    uint64_t x = 0;
+    std::memcpy(&x, from + n, 8);
+    if (hasZeroLane(x ^ (kOnes * kCr)) || hasZeroLane(x ^ (kOnes * kLf)) ||
+        hasZeroLane(x ^ (kOnes * kEndOfFileMark)))
+      break;
+    n += 8;
+  }
+  while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
+  return n;
+}
+
+// Appends the line with its runs of spaces made TABs where that keeps it
+// the same once read back (see CompressTabs).
+void AppendCompressedTabs(std::string& out, std::string_view line) {
+  int column = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    // Everything up to the next space goes as it is.
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ') {
+      column = line[j] == kTab ? NextTabStop(column) : column + 1;
+      ++j;
+    }
+    out.append(line.data() + i, j - i);
+    i = j;
+    if (i == line.size()) break;
+    while (j < line.size() && line[j] == ' ') ++j;
+    const int end = column + static_cast<int>(j - i);
+    int start = column;
+    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
+      out.push_back(stop - start >= 2 ? kTab : ' ');
+      start = stop;
+    }
+    out.append(static_cast<size_t>(end - start), ' ');
+    column = end;
+    i = j;
+  }
+}
+
+std::string_view WithoutTrailingSpaces(std::string_view line) {
+  size_t n = line.size();
+  while (n > 0 && line[n - 1] == ' ') --n;
+  return line.substr(0, n);
+}
 }  // namespace
 
 size_t StringSource::Read(char* buffer, size_t capacity) {
@@ -70,8 +124,7 @@ bool SourceLineReader::NextRaw(std::string* raw, bool& overLong) {
     if (pos_ < end_) {
       const char* from = buffer_.data() + pos_;
       const size_t avail = end_ - pos_;
-      size_t n = 0;
-      while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
+      const size_t n = PlainRun(from, avail);
       if (n > 0) {
         const size_t room = static_cast<size_t>(kMaxReadBytes - taken);
         const size_t k = std::min(n, room);
@@ -96,10 +149,12 @@ bool SourceLineReader::NextRaw(std::string* raw, bool& overLong) {
 }
 
 bool SourceLineReader::Next(std::string& line) {
-  std::string raw;
   bool overLong = false;
-  if (!NextRaw(&raw, overLong)) return false;
-  line = ExpandTabs(raw);
+  if (!NextRaw(&raw_, overLong)) return false;
+  if (raw_.find(kTab) == std::string::npos)
+    line.assign(raw_);
+  else
+    line = ExpandTabs(raw_);
   if (line.size() > static_cast<size_t>(kMaxLineBytes)) {
     line.resize(kMaxLineBytes);
     ++cuts_.cutLines;
@@ -134,9 +189,7 @@ std::string ExpandTabs(std::string_view raw) {
 }
 
 std::string StripTrailingSpaces(std::string_view line) {
-  size_t n = line.size();
-  while (n > 0 && line[n - 1] == ' ') --n;
-  return std::string(line.substr(0, n));
+  return std::string(WithoutTrailingSpaces(line));
 }
 
 // Columns are counted as the reader will count them again: one a byte, and
@@ -147,40 +200,17 @@ std::string StripTrailingSpaces(std::string_view line) {
 std::string CompressTabs(std::string_view line) {
   std::string out;
   out.reserve(line.size());
-  int column = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    const char c = line[i];
-    if (c != ' ') {
-      out.push_back(c);
-      column = c == kTab ? NextTabStop(column) : column + 1;
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < line.size() && line[j] == ' ') ++j;
-    const int end = column + static_cast<int>(j - i);
-    int start = column;
-    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
-      if (stop - start >= 2)
-        out.push_back(kTab);
-      else
-        out.push_back(' ');
-      start = stop;
-    }
-    out.append(static_cast<size_t>(end - start), ' ');
-    column = end;
-    i = j;
-  }
+  AppendCompressedTabs(out, line);
   return out;
 }
 
 void AppendEncodedLine(std::string& out, std::string_view line, const SaveFormat& format) {
-  std::string text(line);
-  if (format.deleteTrailingSpaces) text = StripTrailingSpaces(text);
-  if (format.generateTabs) text = CompressTabs(text);
-  out += text;
-  out += format.lineEnd;
+  const std::string_view text = format.deleteTrailingSpaces ? WithoutTrailingSpaces(line) : line;
+  if (format.generateTabs)
+    AppendCompressedTabs(out, text);
+  else
+    out.append(text);
+  out.append(format.lineEnd);
 }
 
 DecodedSource DecodeSource(std::string_view bytes, int maxLines) {

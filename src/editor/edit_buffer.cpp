@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -273,10 +274,11 @@ void EditBuffer::RefillWindow(int start) {
   if (lineHead != nullptr) lineHead->next = nullptr;
   FreeLines();
   // The lines' slots in one move.
-  std::vector<uint8_t> images(static_cast<size_t>(std::max(n, 0)) * kSlotBytes);
+  const size_t imageBytes = static_cast<size_t>(std::max(n, 0)) * kSlotBytes;
+  const auto images = std::make_unique_for_overwrite<uint8_t[]>(imageBytes);
   if (n > 0)
-    screen::XmsMoveFromXms(images.data(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
-                           static_cast<uint32_t>(images.size()));
+    screen::XmsMoveFromXms(images.get(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
+                           static_cast<uint32_t>(imageBytes));
   LineRecord** tail = &lineHead;
   for (int k = 0; k < n; ++k) {
     LineRecord* r = spare;

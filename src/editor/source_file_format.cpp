@@ -43,12 +43,13 @@ void AppendCompressedTabs(std::string& out, std::string_view line) {
   size_t i = 0;
   while (i < line.size()) {
     // Everything up to the next space goes as it is.
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ') {
-      column = line[j] == kTab ? NextTabStop(column) : column + 1;
-      ++j;
-    }
-    out.append(line.data() + i, j - i);
+    size_t j = std::min(line.find(' ', i), line.size());
+    const std::string_view piece = line.substr(i, j - i);
+    if (piece.find(kTab) == std::string_view::npos)
+      column += static_cast<int>(piece.size());
+    else
+      for (const char c : piece) column = c == kTab ? NextTabStop(column) : column + 1;
+    out.append(piece);
     i = j;
     if (i == line.size()) break;
     while (j < line.size() && line[j] == ' ') ++j;

@@ -1,6 +1,7 @@
 #include "editor/source_file_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "editor/edit_buffer.h"
@@ -18,18 +19,24 @@ int NextTabStop(int column) { return (column / kTabColumns + 1) * kTabColumns; }
 
 // How many bytes from `from` come before the first CR, LF or Ctrl-Z (at most
 // `avail`). Eight bytes are looked at a time: a byte lane is zero in
-// `x ^ pattern` exactly where the byte is the pattern's byte.
+// `x ^ pattern` exactly where the byte is the pattern's byte, and the lowest
+// lane the zero test marks is the first such byte (a false mark can only
+// stand above a true one).
 size_t PlainRun(const char* from, size_t avail) {
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  auto hasZeroLane = [](uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  auto zeroLanes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
   size_t n = 0;
   while (n + 8 <= avail) {
     uint64_t x = 0;
     std::memcpy(&x, from + n, 8);
-    if (hasZeroLane(x ^ (kOnes * kCr)) || hasZeroLane(x ^ (kOnes * kLf)) ||
-        hasZeroLane(x ^ (kOnes * kEndOfFileMark)))
+    const uint64_t marks = zeroLanes(x ^ (kOnes * kCr)) | zeroLanes(x ^ (kOnes * kLf)) |
+                           zeroLanes(x ^ (kOnes * kEndOfFileMark));
+    if (marks != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return n + static_cast<size_t>(std::countr_zero(marks)) / 8;
       break;
+    }
     n += 8;
   }
   while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -265,20 +266,42 @@ void EditBuffer::RefillWindow(int start) {
   const int n = std::min(totalLines - start, kRefillLines);
   const int savedTotal = totalLines;
   const uint8_t savedModified = modified;
+  // The list's records take the new lines (a refill of a long text is
+  // frequent: records are not given back and taken again one by one); only
+  // once they are used up are more taken, when the old ones would have been
+  // given back too, and the ones left over go.
+  LineRecord* spare = lineHead != nullptr ? lineHead->next : nullptr;
+  if (lineHead != nullptr) lineHead->next = nullptr;
   FreeLines();
+  // The lines' slots in one move.
+  const size_t imageBytes = static_cast<size_t>(std::max(n, 0)) * kSlotBytes;
+  const auto images = std::make_unique_for_overwrite<uint8_t[]>(imageBytes);
+  if (n > 0)
+    screen::XmsMoveFromXms(images.get(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
+                           static_cast<uint32_t>(imageBytes));
   LineRecord** tail = &lineHead;
   for (int k = 0; k < n; ++k) {
-    LineRecord* r = NewRecord({});
+    LineRecord* r = spare;
+    if (r != nullptr) {
+      spare = r->next;
+      r->next = nullptr;
+    } else {
+      r = NewRecord({});
+    }
     if (r == nullptr) {
       fault = EditFault::kNoMemory;
       break;
     }
-    screen::XmsMoveFromXms(r->text, xmsHandle, static_cast<uint32_t>(start + k) * kSlotBytes,
-                           kSlotBytes);
+    std::memcpy(r->text, &images[static_cast<size_t>(k) * kSlotBytes], kSlotBytes);
     if (r->text[0] > kMaxLineBytes) r->text[0] = kMaxLineBytes;
     *tail = r;
     tail = &r->next;
     ++lineCount;
+  }
+  while (spare != nullptr) {
+    LineRecord* next = spare->next;
+    FreeRecord(spare);
+    spare = next;
   }
   totalLines = savedTotal;
   modified = savedModified;

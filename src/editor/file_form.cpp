@@ -1,5 +1,7 @@
 #include "editor/file_form.h"
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -200,6 +202,20 @@ void FormSniffer::CheckBatch() {
 
 void FormSniffer::Feed(const char* bytes, size_t n) {
   for (size_t i = 0; i < n; ++i) {
+    // Once the line end is known and no character is half read, a run of
+    // ASCII bytes changes nothing but the count: it is passed over eight
+    // bytes at a time.
+    if (firstEnd_ >= 0 && gbLead_ == 0 && gbkLead_ == 0 && utf8Need_ == 0) {
+      size_t j = i;
+      for (uint64_t x = 0; j + 8 <= n; j += 8) {
+        std::memcpy(&x, bytes + j, 8);
+        if ((x & 0x8080808080808080ULL) != 0) break;
+      }
+      while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
+      seen_ += j - i;
+      i = j;
+      if (i == n) break;
+    }
     const auto b = static_cast<unsigned char>(bytes[i]);
     ++seen_;
     if (b >= 0x80) ascii_ = false;

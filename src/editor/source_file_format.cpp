@@ -1,6 +1,7 @@
 #include "editor/source_file_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "editor/edit_buffer.h"
@@ -15,6 +16,67 @@ constexpr char kTab = '\t';
 constexpr int kEndOfFileMark = 0x1A;
 
 int NextTabStop(int column) { return (column / kTabColumns + 1) * kTabColumns; }
+
+// How many bytes from `from` come before the first CR, LF or Ctrl-Z (at most
+// `avail`). Eight bytes are looked at a time: a byte lane is zero in
+// `x ^ pattern` exactly where the byte is the pattern's byte, and the lowest
+// lane the zero test marks is the first such byte (a false mark can only
+// stand above a true one).
+size_t PlainRun(const char* from, size_t avail) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighs = 0x8080808080808080ULL;
+  auto zeroLanes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  size_t n = 0;
+  while (n + 8 <= avail) {
+    uint64_t x = 0;
+    std::memcpy(&x, from + n, 8);
+    const uint64_t marks = zeroLanes(x ^ (kOnes * kCr)) | zeroLanes(x ^ (kOnes * kLf)) |
+                           zeroLanes(x ^ (kOnes * kEndOfFileMark));
+    if (marks != 0) {
+      if constexpr (std::endian::native == std::endian::little)
+        return n + static_cast<size_t>(std::countr_zero(marks)) / 8;
+      break;
+    }
+    n += 8;
+  }
+  while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
+  return n;
+}
+
+// Appends the line with its runs of spaces made TABs where that keeps it
+// the same once read back (see CompressTabs).
+void AppendCompressedTabs(std::string& out, std::string_view line) {
+  int column = 0;
+  size_t i = 0;
+  while (i < line.size()) {
+    // Everything up to the next space goes as it is.
+    size_t j = std::min(line.find(' ', i), line.size());
+    const std::string_view piece = line.substr(i, j - i);
+    if (piece.find(kTab) == std::string_view::npos)
+      column += static_cast<int>(piece.size());
+    else
+      for (const char c : piece) column = c == kTab ? NextTabStop(column) : column + 1;
+    out.append(piece);
+    i = j;
+    if (i == line.size()) break;
+    while (j < line.size() && line[j] == ' ') ++j;
+    const int end = column + static_cast<int>(j - i);
+    int start = column;
+    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
+      out.push_back(stop - start >= 2 ? kTab : ' ');
+      start = stop;
+    }
+    out.append(static_cast<size_t>(end - start), ' ');
+    column = end;
+    i = j;
+  }
+}
+
+std::string_view WithoutTrailingSpaces(std::string_view line) {
+  size_t n = line.size();
+  while (n > 0 && line[n - 1] == ' ') --n;
+  return line.substr(0, n);
+}
 }  // namespace
 
 size_t StringSource::Read(char* buffer, size_t capacity) {
@@ -70,8 +132,7 @@ bool SourceLineReader::NextRaw(std::string* raw, bool& overLong) {
     if (pos_ < end_) {
       const char* from = buffer_.data() + pos_;
       const size_t avail = end_ - pos_;
-      size_t n = 0;
-      while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
+      const size_t n = PlainRun(from, avail);
       if (n > 0) {
         const size_t room = static_cast<size_t>(kMaxReadBytes - taken);
         const size_t k = std::min(n, room);
@@ -96,10 +157,12 @@ bool SourceLineReader::NextRaw(std::string* raw, bool& overLong) {
 }
 
 bool SourceLineReader::Next(std::string& line) {
-  std::string raw;
   bool overLong = false;
-  if (!NextRaw(&raw, overLong)) return false;
-  line = ExpandTabs(raw);
+  if (!NextRaw(&raw_, overLong)) return false;
+  if (raw_.find(kTab) == std::string::npos)
+    line.assign(raw_);
+  else
+    line = ExpandTabs(raw_);
   if (line.size() > static_cast<size_t>(kMaxLineBytes)) {
     line.resize(kMaxLineBytes);
     ++cuts_.cutLines;
@@ -134,9 +197,7 @@ std::string ExpandTabs(std::string_view raw) {
 }
 
 std::string StripTrailingSpaces(std::string_view line) {
-  size_t n = line.size();
-  while (n > 0 && line[n - 1] == ' ') --n;
-  return std::string(line.substr(0, n));
+  return std::string(WithoutTrailingSpaces(line));
 }
 
 // Columns are counted as the reader will count them again: one a byte, and
@@ -147,40 +208,17 @@ std::string StripTrailingSpaces(std::string_view line) {
 std::string CompressTabs(std::string_view line) {
   std::string out;
   out.reserve(line.size());
-  int column = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    const char c = line[i];
-    if (c != ' ') {
-      out.push_back(c);
-      column = c == kTab ? NextTabStop(column) : column + 1;
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < line.size() && line[j] == ' ') ++j;
-    const int end = column + static_cast<int>(j - i);
-    int start = column;
-    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
-      if (stop - start >= 2)
-        out.push_back(kTab);
-      else
-        out.push_back(' ');
-      start = stop;
-    }
-    out.append(static_cast<size_t>(end - start), ' ');
-    column = end;
-    i = j;
-  }
+  AppendCompressedTabs(out, line);
   return out;
 }
 
 void AppendEncodedLine(std::string& out, std::string_view line, const SaveFormat& format) {
-  std::string text(line);
-  if (format.deleteTrailingSpaces) text = StripTrailingSpaces(text);
-  if (format.generateTabs) text = CompressTabs(text);
-  out += text;
-  out += format.lineEnd;
+  const std::string_view text = format.deleteTrailingSpaces ? WithoutTrailingSpaces(line) : line;
+  if (format.generateTabs)
+    AppendCompressedTabs(out, text);
+  else
+    out.append(text);
+  out.append(format.lineEnd);
 }
 
 DecodedSource DecodeSource(std::string_view bytes, int maxLines) {

@@ -78,6 +78,7 @@ class SourceLineReader {
   bool Refill();
 
   ByteSource& source_;
+  std::string raw_;  // the line being read, kept for its room
   std::vector<char> buffer_;
   size_t pos_ = 0;
   size_t end_ = 0;

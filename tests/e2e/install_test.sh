@@ -15,7 +15,7 @@ fail() { echo "$*"; exit 1; }
 DESTDIR="$work/stage" cmake --install "$build" --prefix /usr/local >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 root=$work/stage/usr/local
-for f in bin/veltrane share/veltrane/hzk16 share/veltrane/PY.QDX share/veltrane/WB.QDX \
+for f in bin/veltrane bin/libveltrane_sdl.so share/veltrane/hzk16 share/veltrane/PY.QDX share/veltrane/WB.QDX \
   share/veltrane/AS11 share/applications/veltrane.desktop \
   share/icons/hicolor/48x48/apps/veltrane.png; do
   [ -f "$root/$f" ] || fail "not installed: $f"
@@ -61,6 +61,21 @@ printf 'move 0 300\nkey F3\ntype "prog.asm\\n"\nwait 5\nkey Alt+C Down Enter\nwa
   { cat "$work/asm/out.log"; fail "the installed program failed to assemble"; }
 [ "$(cat "$work/asm/PROG.S19" 2>/dev/null)" = "$(printf 'S108800001027E800076\r\nS90380007C\r')" ] ||
   fail "Compile > Assemble in the installed program gave no PROG.S19 from share/veltrane/AS11"
+# The window comes from the module beside the program, which alone links SDL:
+# with it and no display SDL's own reason is given, without it the module's;
+# either way the run ends with the same line and exit code.
+readelf -d "$root/bin/veltrane" | grep -q 'NEEDED.*SDL' && fail "the program itself links SDL"
+readelf -d "$root/bin/libveltrane_sdl.so" | grep -q 'NEEDED.*SDL' || fail "the window module links no SDL"
+(cd "$work/installed" && env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/veltrane" >win.log 2>&1)
+code=$?
+[ "$code" -eq 1 ] && grep -q 'cannot open a window: neither DISPLAY' "$work/installed/win.log" ||
+  { cat "$work/installed/win.log"; fail "the installed window module was not used (exit $code)"; }
+mkdir "$work/alone"
+cp "$root/bin/veltrane" "$work/alone/"
+(cd "$work/alone" && DISPLAY=:0 ./veltrane >win.log 2>&1)
+code=$?
+[ "$code" -eq 1 ] && grep -q 'cannot open a window: .*libveltrane_sdl.so' "$work/alone/win.log" ||
+  { cat "$work/alone/win.log"; fail "a missing window module went unreported (exit $code)"; }
 # And without the program directory the installed program says what is missing.
 rm "$root/share/veltrane/hzk16"
 (cd "$work/installed" && "$root/bin/veltrane" --script s.vsc >out2.log 2>&1)

@@ -54,6 +54,29 @@ TEST(FormSniffer, DecidesTheSameWhateverTheReadSizes) {
   }
 }
 
+// Plain ASCII is passed over in bulk: a byte that decides the form is seen
+// wherever it falls behind such a run, at any read size.
+TEST(FormSniffer, SeesTheDecidingByteWhereverItFallsAfterPlainText) {
+  const Sniffed tails[] = {
+      {Gb("中"), TextEncoding::kGb2312, LineEnd::kLf, false},
+      {"中", TextEncoding::kUtf8, LineEnd::kLf, false},
+      {"\x81\x40", TextEncoding::kGbk, LineEnd::kLf, false},
+      {"\x80", TextEncoding::kAsIs, LineEnd::kLf, false},
+      {"\xA1", TextEncoding::kAsIs, LineEnd::kLf, false},  // a lead byte alone at the end
+  };
+  for (const Sniffed& tail : tails) {
+    for (size_t run = 0; run < 20; ++run) {
+      const std::string bytes = "ab\n" + std::string(run, 'x') + tail.bytes + "yz\r\n";
+      for (size_t piece : {size_t{1}, size_t{3}, size_t{8}, size_t{4096}}) {
+        const FileForm f =
+            SniffInPieces(tail.bytes == "\xA1" ? bytes.substr(0, bytes.size() - 4) : bytes, piece);
+        EXPECT_EQ(f.encoding, tail.encoding) << run << " bytes before, pieces of " << piece;
+        EXPECT_EQ(f.lineEnd, tail.lineEnd) << run << " bytes before, pieces of " << piece;
+      }
+    }
+  }
+}
+
 // Gives its bytes `step` at a time.
 class DrippingSource : public ByteSource {
  public:

@@ -112,6 +112,20 @@ TEST(SourceFormatLimits, ALineSplitAcrossReadChunksStaysWhole) {
   EXPECT_EQ(DecodeSource(bytes, kMaxLoadLines).lines, expected);
 }
 
+TEST(SourceFormatLimits, LineEndsAreFoundWhereverTheyFall) {
+  // Runs of plain bytes are scanned in bulk: every end of line, and a Ctrl-Z
+  // inside the text, is found at any distance from the line's start.
+  for (size_t length = 0; length < 20; ++length) {
+    const std::string a(length, 'a');
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(std::to_string(length) + " bytes before the end");
+      EXPECT_EQ(DecodeSource(a + end + a + "b" + end + "c", kMaxLoadLines).lines,
+                (Lines{a, a + "b", "c"}));
+    }
+    EXPECT_EQ(DecodeSource(a + "\x1A" + a + "\n", kMaxLoadLines).lines, (Lines{a + "\x1A" + a}));
+  }
+}
+
 struct CompressCase {
   const char* name;
   std::string line;

@@ -37,12 +37,18 @@ RgbImage ToRgb(const std::vector<uint8_t>& colours, int width, int height) {
   const auto& palette = Video::Palette();
   RgbImage image{width, height, {}};
   image.rgb.resize(colours.size() * 3);
-  for (size_t i = 0; i < colours.size(); ++i) {
-    const uint32_t c = palette[colours[i] & 0x0F];
-    image.rgb[i * 3] = static_cast<uint8_t>(c >> 16);
-    image.rgb[i * 3 + 1] = static_cast<uint8_t>(c >> 8);
-    image.rgb[i * 3 + 2] = static_cast<uint8_t>(c);
+  // Through local pointers and a local table: a byte store could alias
+  // anything the compiler would otherwise have to load again.
+  uint8_t table[16][3];
+  for (int k = 0; k < 16; ++k) {
+    table[k][0] = static_cast<uint8_t>(palette[k] >> 16);
+    table[k][1] = static_cast<uint8_t>(palette[k] >> 8);
+    table[k][2] = static_cast<uint8_t>(palette[k]);
   }
+  const uint8_t* from = colours.data();
+  const uint8_t* const end = from + colours.size();
+  for (uint8_t* to = image.rgb.data(); from != end; ++from, to += 3)
+    std::memcpy(to, table[*from & 0x0F], 3);
   return image;
 }
 
@@ -72,9 +78,70 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// A picture of at most 16 colours (every screenshot) goes as 4-bit palette
+// indices, a sixth of the RGB bytes to compress; it reads back as the same
+// RGB pixels.
+struct PaletteForm {
+  std::vector<png_color> colours;
+  std::vector<uint8_t> rows;  // each row (width + 1) / 2 bytes, the left pixel high
+  size_t rowBytes = 0;
+};
+
+// The palette index of each pixel; false when the picture has more than 16
+// colours. Everything the loops touch is local: byte stores could alias it.
+bool ToPaletteForm(const RgbImage& image, PaletteForm& form) {
+  constexpr size_t kMaxColours = 16;
+  const int width = image.width;
+  const int height = image.height;
+  form.rowBytes = (static_cast<size_t>(width) + 1) / 2;
+  form.rows.assign(form.rowBytes * static_cast<size_t>(height), 0);
+  uint32_t known[kMaxColours];
+  size_t count = 0;
+  uint32_t last = 0xFFFFFFFFu;  // no RGB colour
+  unsigned lastIndex = 0;
+  bool full = false;
+  auto indexOf = [&](const uint8_t* q) {
+    const uint32_t c = static_cast<uint32_t>(q[0]) << 16 | static_cast<uint32_t>(q[1]) << 8 | q[2];
+    if (c == last) return lastIndex;
+    size_t i = 0;
+    while (i < count && known[i] != c) ++i;
+    if (i == count) {
+      if (count == kMaxColours) {
+        full = true;
+        return 0u;
+      }
+      known[count++] = c;
+    }
+    last = c;
+    lastIndex = static_cast<unsigned>(i);
+    return lastIndex;
+  };
+  const uint8_t* p = image.rgb.data();
+  uint8_t* out = form.rows.data();
+  for (int y = 0; y < height && !full; ++y) {
+    for (int x = 0; x < width; x += 2, ++out) {
+      unsigned pair = indexOf(p) << 4;
+      p += 3;
+      if (x + 1 < width) {
+        pair |= indexOf(p);
+        p += 3;
+      }
+      *out = static_cast<uint8_t>(pair);
+    }
+  }
+  if (full) return false;
+  for (size_t i = 0; i < count; ++i)
+    form.colours.push_back(png_color{static_cast<png_byte>(known[i] >> 16),
+                                     static_cast<png_byte>(known[i] >> 8),
+                                     static_cast<png_byte>(known[i])});
+  return true;
+}
+
 // Screenshots are taken often and read back by tests and tools, so speed
-// counts for more than size: zlib level 1 and no row filters.
-bool WritePngRows(std::FILE* file, const RgbImage& image, PngFailure& failure) {
+// counts for more than size: zlib level 1 and no row filters. `palette`
+// (when not null) is the image in palette form.
+bool WritePngRows(std::FILE* file, const RgbImage& image, const PaletteForm* palette,
+                  PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -87,14 +154,26 @@ bool WritePngRows(std::FILE* file, const RgbImage& image, PngFailure& failure) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  const auto width = static_cast<png_uint_32>(image.width);
+  const auto height = static_cast<png_uint_32>(image.height);
+  if (palette != nullptr) {
+    png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette->colours.data(), static_cast<int>(palette->colours.size()));
+  } else {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  }
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y)
-    png_write_row(png, &image.rgb[static_cast<size_t>(y) * static_cast<size_t>(image.width) * 3]);
+  for (int y = 0; y < image.height; ++y) {
+    const auto row = static_cast<size_t>(y);
+    if (palette != nullptr)
+      png_write_row(png, &palette->rows[row * palette->rowBytes]);
+    else
+      png_write_row(png, &image.rgb[row * static_cast<size_t>(image.width) * 3]);
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -114,8 +193,10 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     if (error) *error = std::strerror(errno);
     return false;
   }
+  PaletteForm palette;
+  const bool fewColours = ToPaletteForm(image, palette);
   PngFailure failure{};
-  const bool written = WritePngRows(file, image, failure);
+  const bool written = WritePngRows(file, image, fewColours ? &palette : nullptr, failure);
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return true;
   if (error) *error = written ? std::strerror(errno) : failure.message;

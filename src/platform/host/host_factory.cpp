@@ -4,15 +4,14 @@
 
 #include "platform/host/headless_host.h"
 #include "platform/host/script.h"
-#include "platform/host/sdl_host.h"
+#include "platform/host/window_module.h"
 #include "platform/program_exit.h"
 
 namespace veltrane::platform::host {
 
 std::unique_ptr<Host> MakeHost(const HostOptions& options) {
   if (!options.headless)
-    return std::make_unique<SdlHost>(
-        DisplayOptions{options.scale, options.fullscreen, options.smooth});
+    return OpenWindowHost(DisplayOptions{options.scale, options.fullscreen, options.smooth});
   Script script;
   if (!options.script.empty()) {
     try {

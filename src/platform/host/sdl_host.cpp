@@ -10,6 +10,7 @@
 #include "platform/host/display_loss.h"
 #include "platform/host/sdl_clipboard.h"
 #include "platform/host/sdl_keymap.h"
+#include "platform/host/window_module.h"
 #include "platform/machine.h"
 
 namespace veltrane::platform::host {
@@ -17,12 +18,6 @@ namespace veltrane::platform::host {
 namespace {
 
 constexpr uint16_t kAltX = 0x2D00;
-
-// One line for the person who started Veltrane where no window can open.
-[[noreturn]] void NoWindow(const std::string& why) {
-  throw std::runtime_error("cannot open a window: " + why +
-                           "; use --headless --script FILE to run without one");
-}
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);

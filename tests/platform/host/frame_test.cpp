@@ -55,5 +55,37 @@ TEST(FrameTest, PngRoundTripsAndReportsFailures) {
   EXPECT_FALSE(error.empty());
 }
 
+// Pictures of up to 16 colours are written another way than pictures of
+// more: both read back as exactly the pixels written, odd widths included.
+TEST(FrameTest, PngKeepsThePixelsWhateverTheNumberOfColours) {
+  struct Case {
+    int width, height, colours;
+  };
+  const Case cases[] = {{640, 480, 1}, {7, 3, 2}, {33, 5, 16}, {33, 5, 17}, {640, 480, 200}};
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("veltrane_colours_" + std::to_string(getpid()) + ".png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " +
+                 std::to_string(c.colours) + " colours");
+    RgbImage image{c.width, c.height, {}};
+    uint32_t seed = 12345;
+    for (int i = 0; i < c.width * c.height; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      // Every colour at least once, then at random.
+      const uint32_t k = i < c.colours ? static_cast<uint32_t>(i) : (seed >> 8) % c.colours;
+      image.rgb.push_back(static_cast<uint8_t>(k * 37));
+      image.rgb.push_back(static_cast<uint8_t>(k * 11 + 5));
+      image.rgb.push_back(static_cast<uint8_t>(255 - k));
+    }
+    ASSERT_TRUE(WritePng(path.string(), image));
+    const std::optional<RgbImage> back = ReadPng(path.string());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->width, c.width);
+    EXPECT_EQ(back->height, c.height);
+    EXPECT_EQ(back->rgb, image.rgb);
+  }
+  std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace veltrane::platform::host

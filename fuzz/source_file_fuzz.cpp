@@ -1,6 +1,8 @@
 // The source-file loader and saver on arbitrary file bytes: whatever a file
 // holds, loading it, saving the text and loading that again gives the same
-// lines (with the trailing-space option, less the spaces at their ends).
+// lines (with the trailing-space option, less the spaces at their ends), or,
+// when the saved file is read in another form, a file that a further save
+// leaves byte for byte as it is.
 // The first byte picks the options and whether the text gets an
 // extended-memory store; the rest is the file.
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,11 @@ std::vector<std::string> LinesOf(editor::TextViewer& v) {
   return out;
 }
 
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(ScratchDir() / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,6 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   editor::TextViewer again(0, 0, 0, 0, flags);
   if (editor::LoadFile(again, "OUT.ASM").status != editor::LoadStatus::kLoaded) abort();
-  if (LinesOf(again) != expected) abort();
+  if (again.fileForm == first.fileForm) {
+    if (LinesOf(again) != expected) abort();
+    return 0;
+  }
+  // Cutting a long line can take away the very bytes that decided the
+  // file's form (an invalid UTF-8 byte past the cut), so the saved file is
+  // read in another form and its lines are held differently. What is on
+  // disk must still be settled: saving that text again writes the same bytes.
+  if (!editor::SaveAs(again, "OUT2.ASM").Saved()) abort();
+  if (FileBytes("OUT.ASM") != FileBytes("OUT2.ASM")) abort();
   return 0;
 }

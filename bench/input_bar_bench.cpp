@@ -9,6 +9,7 @@
 #include "input/input_bar.h"
 #include "input/syllable_table.h"
 #include "platform/machine.h"
+#include "program_screen.h"
 #include "screen/drawing.h"
 #include "screen/glyph_store.h"
 #include "screen/graphics_kernel.h"
@@ -19,29 +20,14 @@
 namespace veltrane {
 namespace {
 
-platform::MachineConfig BenchConfig() {
-  platform::MachineConfig cfg;
-  cfg.virtualClock = true;
-  const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  cfg.dos.homeDir = dir;
-  cfg.dos.startDir = dir;
-  return cfg;
-}
-
 // The program's screen with the bar at its place (0, 457)-(589, 479).
 struct BarScreen {
-  platform::Machine machine{BenchConfig()};
+  platform::Machine machine{bench::BuildDirConfig()};
   bool ok = false;
   std::unique_ptr<input::InputBar> bar;
 
   BarScreen() {
-    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
-    screen::InitTextOutput();
-    ok = screen::OpenFontFile("Z:\\HZK16");
-    screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
-    screen::LoadFont();
-    views::MouseInit();
-    views::InitEventDrivers();
+    ok = bench::OpenProgramScreen();
     input::InitInputTables();
     screen::FillBox(0, 0, 639, 479, 7);
     bar = std::make_unique<input::InputBar>(views::Rect{0, 457, 589, 479}, 3);
@@ -49,9 +35,7 @@ struct BarScreen {
   }
   ~BarScreen() {
     bar.reset();
-    views::DoneEventDrivers();
-    screen::FreeFont();
-    screen::XmsPresent = 0;
+    bench::CloseProgramScreen();
   }
 };
 

@@ -20,6 +20,7 @@
 #include "editor/text_editor.h"
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
+#include "program_screen.h"
 #include "screen/drawing.h"
 #include "screen/glyph_store.h"
 #include "screen/graphics_kernel.h"
@@ -68,32 +69,14 @@ double MemcpyNanoseconds() {
 // the program has them.
 class Screen {
  public:
-  Screen() : machine_(Config()) {
-    screen::XmsPresent = screen::XmsDetect() ? 1 : 0;
-    screen::InitTextOutput();
-    ok_ = screen::OpenFontFile("Z:\\HZK16");
-    screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
-    screen::LoadFont();
-    views::MouseInit();
-    views::InitEventDrivers();
+  Screen() : machine_(bench::BuildDirConfig()) {
+    ok_ = bench::OpenProgramScreen();
     editor::ResetEditorSettings();
   }
-  ~Screen() {
-    views::DoneEventDrivers();
-    screen::FreeFont();
-    screen::XmsPresent = 0;
-  }
+  ~Screen() { bench::CloseProgramScreen(); }
   bool ok() const { return ok_; }
 
  private:
-  static platform::MachineConfig Config() {
-    platform::MachineConfig cfg;
-    cfg.virtualClock = true;
-    const auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    cfg.dos.homeDir = dir;
-    cfg.dos.startDir = dir;
-    return cfg;
-  }
   platform::Machine machine_;
   bool ok_ = false;
 };

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "comm/transfer_header.h"
+#include "pty_pair.h"
 
 extern char** environ;
 
@@ -61,27 +62,6 @@ struct Scratch {
   }
 };
 
-struct Pty {
-  int master = -1, slave = -1;
-  std::string name;
-  Pty() {
-    char n[128] = {};
-    openpty(&master, &slave, n, nullptr, nullptr);
-    name = n;
-    // Only the descriptors handed over on purpose reach the programs.
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-};
-
 // Starts a program in `cwd`, its standard input and output on `fd` (or
 // /dev/null when fd < 0).
 pid_t Spawn(const std::vector<std::string>& args, const fs::path& cwd, int fd) {
@@ -112,7 +92,7 @@ void Stop(pid_t pid) {
 }
 
 // The program with a script in its directory and COM3 on the pty.
-pid_t StartVeltrane(const Scratch& s, const std::string& script, const Pty& pty) {
+pid_t StartVeltrane(const Scratch& s, const std::string& script, const PtyPair& pty) {
   s.Write("s.vsc", script);
   std::error_code ec;
   fs::create_symlink(BuildDir() / "hzk16", s.dir / "hzk16", ec);
@@ -126,7 +106,7 @@ void BM_VeltraneSend1MB(benchmark::State& state) {
   for (auto _ : state) {
     Scratch s;
     s.Write("BIG.BIN", data);
-    Pty pty;
+    PtyPair pty;
     const pid_t pid =
         StartVeltrane(s, "key Alt+T Down Enter\ntype \"BIG.BIN\\n\"\nwait 8000000\n", pty);
     const size_t expected = 1 + 13 + 7 + kFileBytes;
@@ -161,7 +141,7 @@ void BM_VeltraneReceive1MB(benchmark::State& state) {
   line.insert(line.end(), data.begin(), data.end());
   for (auto _ : state) {
     Scratch s;
-    Pty pty;
+    PtyPair pty;
     const pid_t pid = StartVeltrane(s, "key Alt+T Down Down Down Enter\nwait 8000000\n", pty);
     // The window is up once the program holds the port's lock.
     while (true) {
@@ -207,7 +187,7 @@ void BM_LrzszSzToRz1MB(benchmark::State& state) {
   for (auto _ : state) {
     Scratch from, to;
     from.Write("BIG.BIN", data);
-    Pty pty;
+    PtyPair pty;
     const fs::path out = to.dir / "BIG.BIN";
     const auto start = Clock::now();
     const pid_t sz = Spawn({"sz", "-q", "BIG.BIN"}, from.dir, szOnMaster ? pty.master : pty.slave);

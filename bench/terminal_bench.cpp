@@ -23,6 +23,7 @@
 
 #include "comm/comm_settings.h"
 #include "comm/terminal_window.h"
+#include "pty_pair.h"
 #include "scratch_machine.h"
 
 extern char** environ;
@@ -51,24 +52,7 @@ std::string BoardText() {
   return text;
 }
 
-struct RawPty {
-  int master = -1, slave = -1;
-  std::string name;
-  RawPty() {
-    char n[128] = {};
-    openpty(&master, &slave, n, nullptr, nullptr);
-    name = n;
-    fcntl(master, F_SETFD, FD_CLOEXEC);
-    fcntl(slave, F_SETFD, FD_CLOEXEC);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-  }
-  ~RawPty() {
-    close(master);
-    close(slave);
-  }
+struct RawPty : PtyPair {
   // Writes everything from a thread of its own.
   std::thread Feed(const std::string& text) const {
     return std::thread([fd = master, &text] {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/serial_ports.h"
+
 namespace veltrane::app {
 
 namespace {
@@ -46,7 +48,7 @@ std::string UsageText() {
 
 std::string ComDevice(const ProgramOptions& o, int port) {
   const std::string& given = o.com[port - 1];
-  return given.empty() ? "/dev/ttyS" + std::to_string(port - 1) : given;
+  return given.empty() ? platform::SerialPorts::DefaultDevice(port) : given;
 }
 
 std::string DeviceText(const ProgramOptions& o) {

@@ -15,13 +15,14 @@ constexpr uint8_t kIrqs[SerialPorts::kPorts] = {4, 3, 4, 3};
 
 uint16_t SerialPorts::BasePort(int com) { return kBases[com - 1]; }
 uint8_t SerialPorts::Irq(int com) { return kIrqs[com - 1]; }
+std::string SerialPorts::DefaultDevice(int com) { return "/dev/ttyS" + std::to_string(com - 1); }
 
 SerialPorts::SerialPorts(Ports& ports, Pic8259& pic, InterruptVectors& vectors)
     : pic_(pic), vectors_(vectors), ports_(ports) {
   for (int com = 1; com <= kPorts; ++com) {
     uarts_[com - 1] = std::make_unique<Uart8250>(BasePort(com), Irq(com));
     ports_.Map(BasePort(com), static_cast<uint16_t>(BasePort(com) + 7), uarts_[com - 1].get());
-    SetDevice(com, "/dev/ttyS" + std::to_string(com - 1));
+    SetDevice(com, DefaultDevice(com));
   }
 }
 

@@ -31,6 +31,8 @@ class SerialPorts {
 
   static uint16_t BasePort(int com);  // com 1..4
   static uint8_t Irq(int com);
+  // The host device a port uses when none is given: /dev/ttyS0..3.
+  static std::string DefaultDevice(int com);
 
   Uart8250& Port(int com) { return *uarts_[com - 1]; }
   // The host terminal device behind a port ("/dev/ttyUSB0").

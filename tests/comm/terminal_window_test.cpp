@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "comm/comm_settings.h"
-#include "controls/control_fixture.h"
-#include "platform/memory_serial_line.h"
+#include "comm/memory_line_fixture.h"
 #include "views/keys.h"
 
 namespace veltrane::comm {
@@ -26,25 +25,9 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-class TerminalWindowTest : public controls::testing::ControlFixture {
+class TerminalWindowTest : public line_testing::MemoryLineFixture {
  protected:
-  TerminalWindowTest() {
-    char tmpl[] = "/tmp/veltrane-term-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    machine_.dos.Mount('C', dir_.string());
-    machine_.dos.SetCurrentDrive(2);
-    auto line = std::make_unique<platform::MemorySerialLine>("line3");
-    line_ = line.get();
-    machine_.serial.Attach(3, std::move(line));
-    InitCommSettings();
-  }
-  ~TerminalWindowTest() override {
-    InitCommSettings();
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-  }
+  TerminalWindowTest() : MemoryLineFixture("/tmp/veltrane-term-XXXXXX") {}
   // The window takes every key it sends; others stay pending for the menus.
   static void Key(views::View& w, uint16_t code, uint8_t buttons = 0, bool taken = true) {
     views::Event e;
@@ -67,9 +50,6 @@ class TerminalWindowTest : public controls::testing::ControlFixture {
   std::vector<std::string> Lines(const TerminalWindow& w) {
     return std::vector<std::string>(w.screen.Lines().begin(), w.screen.Lines().end());
   }
-
-  fs::path dir_;
-  platform::MemorySerialLine* line_ = nullptr;
 };
 
 TEST_F(TerminalWindowTest, TitleNamesTheLine) {

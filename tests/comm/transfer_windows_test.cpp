@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "comm/comm_settings.h"
+#include "comm/memory_line_fixture.h"
 #include "comm/receive_window.h"
 #include "comm/send_window.h"
 #include "comm/transfer_status.h"
 #include "controls/button.h"
-#include "controls/control_fixture.h"
 #include "controls/label.h"
-#include "platform/memory_serial_line.h"
 #include "views/commands.h"
 #include "views/status_line.h"
 
@@ -40,28 +39,15 @@ TEST(TransferStatus, FieldsInBoxesOfTheirOwn) {
   EXPECT_EQ(ReceiveStatusText("B.BIN", line), "Receive File:B.BIN\0COM3\0009600\0008\0001\0N"s);
 }
 
-class TransferWindowsTest : public controls::testing::ControlFixture {
+class TransferWindowsTest : public line_testing::MemoryLineFixture {
  protected:
-  TransferWindowsTest() {
-    char tmpl[] = "/tmp/veltrane-xfer-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    machine_.dos.Mount('C', dir_.string());
-    machine_.dos.SetCurrentDrive(2);
-    auto line = std::make_unique<platform::MemorySerialLine>("line3");
-    line_ = line.get();
-    machine_.serial.Attach(3, std::move(line));
-    InitCommSettings();
+  TransferWindowsTest() : MemoryLineFixture("/tmp/veltrane-xfer-XXXXXX") {
     status_ = new views::StatusLine({0, 456, 639, 479}, 0, "");
     views::SetTheStatusLine(status_);
   }
   ~TransferWindowsTest() override {
     views::SetTheStatusLine(nullptr);
     delete status_;
-    InitCommSettings();
-    fs::remove_all(dir_);
-  }
-  void Write(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
   }
   // One idle pass of the window's modal loop.
   static views::Event Idle(views::View& w) {
@@ -70,8 +56,6 @@ class TransferWindowsTest : public controls::testing::ControlFixture {
     return e;
   }
 
-  fs::path dir_;
-  platform::MemorySerialLine* line_ = nullptr;
   views::StatusLine* status_ = nullptr;
 };
 

@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 using platform::host::ReadPng;
 using platform::host::RgbImage;
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // C: holds the sources; Z: has the font and the AS11 of this build.
 struct AssembleSession {
   ScratchDir dir;

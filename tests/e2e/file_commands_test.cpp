@@ -34,13 +34,6 @@ using platform::host::RgbImage;
 const views::Rect kWholeScreen{0, 0, 639, 479};
 const views::Rect kDesktopArea{0, 18, 639, 455};
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteFile(const fs::path& p, const std::string& content) {
   std::ofstream out(p, std::ios::binary);
   out << content;

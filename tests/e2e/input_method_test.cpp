@@ -32,13 +32,6 @@ const views::Rect kAboveBar{0, 0, 639, 456};
 // The method menu with its black frame, just above the bar.
 const views::Rect kMenuArea{38, 391, 177, 458};
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A run of the program with its screenshots shot0.png, shot1.png, ... The
 // pointer is parked at the left edge, away from the bar. `withDictionaries`
 // false gives a program directory holding nothing but the font.

@@ -50,13 +50,6 @@ std::string SetUpPrintingInto(const std::string& out, bool postScript) {
          "\"\nkey Enter\n";
 }
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 struct Session {
   ScratchDir dir;
   RunResult result;

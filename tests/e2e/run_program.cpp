@@ -16,15 +16,6 @@ extern char** environ;
 
 namespace veltrane::e2e {
 
-namespace {
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
-
 ScratchDir::ScratchDir() {
   std::random_device rd;
   path_ = std::filesystem::temp_directory_path() /
@@ -116,6 +107,13 @@ RunResult RunVeltrane(const std::filesystem::path& workDir, const std::vector<st
   r.out = Slurp(outFile);
   r.err = Slurp(errFile);
   return r;
+}
+
+std::string Slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace veltrane::e2e

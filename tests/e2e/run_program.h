@@ -44,4 +44,7 @@ std::string FileText(const std::filesystem::path& p);
 // The build directory holds the program and its generated hzk16.
 std::filesystem::path BuildDir();
 
+// The whole of a file, as bytes (empty when it cannot be read).
+std::string Slurp(const std::filesystem::path& p);
+
 }  // namespace veltrane::e2e

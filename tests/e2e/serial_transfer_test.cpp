@@ -37,13 +37,6 @@ const std::string kOpenReceive = "key Alt+T Down Down Down Enter\n";
 const std::string kOpenComPort = "key Alt+O Down Down Enter\n";
 const std::string kHandshakeOn = "key Alt+O Up Up Enter\nkey Space Enter\n";
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A moment with even seconds, so the DOS time stamp holds it exactly.
 constexpr std::time_t kStamp = 1709634030;  // 2024-03-05, in local time as DOS keeps it
 

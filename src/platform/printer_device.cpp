@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
+
+#include "platform/child_spawn.h"
 
 extern char** environ;
 
@@ -120,24 +121,13 @@ void PrinterDevice::StartCommand() {
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   if (!baseDir_.empty()) posix_spawn_file_actions_addchdir_np(&actions, baseDir_.c_str());
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  InitChildAttributes(attr, SIGPIPE);
 
   std::vector<char*> argv;
   for (const std::string& w : command_.words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
   // What Veltrane wrote so far comes before what the command writes.
-  std::cout.flush();
-  std::fflush(nullptr);
+  FlushOwnOutput();
   pid_t pid = -1;
   const int e = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);

@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
+#include "platform/child_spawn.h"
 #include "platform/dos_path.h"
 #include "platform/machine.h"
 #include "platform/shell_startup.h"
@@ -103,8 +103,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& change
 
 ExecResult RunChild(const Child& child) {
   // What Veltrane wrote so far comes before what the child writes.
-  std::cout.flush();
-  std::fflush(nullptr);
+  FlushOwnOutput();
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -119,16 +118,7 @@ ExecResult RunChild(const Child& child) {
   posix_spawn_file_actions_addchdir_np(&actions, child.dir.c_str());
 
   posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGQUIT);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  InitChildAttributes(attr);
 
   std::vector<char*> argv;
   for (const std::string& a : child.argv) argv.push_back(const_cast<char*>(a.c_str()));

@@ -95,6 +95,60 @@ void Video::PutSpan(int x, int y, const uint8_t* colours, int count, bool exclus
   ++generation_;
 }
 
+namespace {
+
+// Cuts a pattern run [start, start + count) down to [0, limit), turning the
+// pattern so that bit 15 stays on the run's first pixel. False when nothing
+// is left.
+bool ClipRun(int& start, int& count, uint16_t& pattern, int limit) {
+  if (start < 0) {
+    const int64_t skip = -static_cast<int64_t>(start);
+    if (skip >= count) return false;
+    pattern = std::rotl(pattern, static_cast<int>(skip % 16));
+    count -= static_cast<int>(skip);
+    start = 0;
+  }
+  count = std::min(count, limit - start);
+  return count > 0;
+}
+
+}  // namespace
+
+void Video::PatternSpan(int x, int y, int count, uint16_t pattern, uint8_t colour,
+                        bool exclusiveOr) {
+  if (y < 0 || y >= kHeight || !ClipRun(x, count, pattern, kWidth)) return;
+  const auto c = static_cast<uint8_t>(colour & 0x0F);
+  uint8_t* p = &pixels_[static_cast<size_t>(y) * kWidth + x];
+  ++generation_;
+  if (pattern == 0xFFFF && !exclusiveOr) {
+    std::memset(p, c, static_cast<size_t>(count));
+    return;
+  }
+  // 8 pixels at a time: pixels k .. k + 7 take the pattern's high byte when
+  // k is a multiple of 16 and its low byte otherwise.
+  const uint64_t colours = Lanes(c);
+  int k = 0;
+  for (; k + 8 <= count; k += 8, p += 8) {
+    const uint64_t mask = kBitLanes[k % 16 == 0 ? pattern >> 8 : pattern & 0xFF];
+    uint64_t lanes;
+    std::memcpy(&lanes, p, sizeof lanes);
+    lanes = exclusiveOr ? lanes ^ (colours & mask) : (lanes & ~mask) | (colours & mask);
+    std::memcpy(p, &lanes, sizeof lanes);
+  }
+  for (; k < count; ++k, ++p)
+    if (pattern & (0x8000u >> (k % 16))) *p = exclusiveOr ? static_cast<uint8_t>(*p ^ c) : c;
+}
+
+void Video::PatternColumn(int x, int y, int count, uint16_t pattern, uint8_t colour,
+                          bool exclusiveOr) {
+  if (x < 0 || x >= kWidth || !ClipRun(y, count, pattern, kHeight)) return;
+  const auto c = static_cast<uint8_t>(colour & 0x0F);
+  uint8_t* p = &pixels_[static_cast<size_t>(y) * kWidth + x];
+  for (int k = 0; k < count; ++k, p += kWidth)
+    if (pattern & (0x8000u >> (k % 16))) *p = exclusiveOr ? static_cast<uint8_t>(*p ^ c) : c;
+  ++generation_;
+}
+
 void Video::PlanesToColours(const uint8_t* planes, size_t stride, uint8_t colours[8]) {
   uint64_t lanes = 0;
   for (int plane = 0; plane < 4; ++plane)
@@ -107,6 +161,47 @@ void Video::ColoursToPlanes(const uint8_t colours[8], uint8_t* planes, size_t st
   std::memcpy(&lanes, colours, sizeof lanes);
   for (int plane = 0; plane < 4; ++plane)
     planes[plane * stride] = GatherBits((lanes >> plane) & kEveryLane);
+}
+
+void Video::PutPlaneRow(int x, int y, int width, const uint8_t* planes, size_t stride,
+                        bool exclusiveOr) {
+  if (y < 0 || y >= kHeight || width <= 0) return;
+  uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
+  const int bytes = (width + 7) / 8;
+  for (int b = 0; b < bytes; ++b) {
+    uint8_t colours[8];
+    PlanesToColours(planes + b, stride, colours);
+    const int left = x + 8 * b;
+    const int first = std::max(0, -left), end = std::min({8, width - 8 * b, kWidth - left});
+    if (first == 0 && end == 8) {
+      // The whole byte lies on the screen: one 8-pixel store.
+      uint64_t lanes;
+      std::memcpy(&lanes, colours, sizeof lanes);
+      if (exclusiveOr) {
+        uint64_t old;
+        std::memcpy(&old, row + left, sizeof old);
+        lanes ^= old;
+      }
+      std::memcpy(row + left, &lanes, sizeof lanes);
+      continue;
+    }
+    for (int i = first; i < end; ++i)
+      row[left + i] = exclusiveOr ? static_cast<uint8_t>(row[left + i] ^ colours[i]) : colours[i];
+  }
+  ++generation_;
+}
+
+void Video::GetPlaneRow(int x, int y, int width, uint8_t* planes, size_t stride) const {
+  const int bytes = (width + 7) / 8;
+  const bool onScreen = y >= 0 && y < kHeight;
+  const uint8_t* row = onScreen ? Row(y) : nullptr;
+  for (int b = 0; b < bytes; ++b) {
+    uint8_t colours[8] = {};
+    const int left = x + 8 * b;
+    const int first = std::max(0, -left), end = std::min({8, width - 8 * b, kWidth - left});
+    if (onScreen && first < end) std::memcpy(colours + first, row + left + first, end - first);
+    ColoursToPlanes(colours, planes + b, stride);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -62,11 +62,24 @@ class Video {
   // exclusive-or. The parts outside the screen are left out.
   void FillSpan(int x1, int x2, int y, uint8_t colour);
   void PutSpan(int x, int y, const uint8_t* colours, int count, bool exclusiveOr);
+  // A run of `count` pixels drawn by a 16-pixel pattern, from (x, y)
+  // rightwards (PatternSpan) or downwards (PatternColumn): pixel k of the
+  // run is drawn when bit 15 - (k % 16) of the pattern is set, and becomes
+  // the colour or is combined with it by exclusive-or; the others, and the
+  // parts outside the screen, are left alone.
+  void PatternSpan(int x, int y, int count, uint16_t pattern, uint8_t colour, bool exclusiveOr);
+  void PatternColumn(int x, int y, int count, uint16_t pattern, uint8_t colour, bool exclusiveOr);
 
   // The colour numbers of 8 pixels from their four plane bytes (plane i at
   // planes[i * stride], bit 7 leftmost), and back.
   static void PlanesToColours(const uint8_t* planes, size_t stride, uint8_t colours[8]);
   static void ColoursToPlanes(const uint8_t colours[8], uint8_t* planes, size_t stride);
+  // `width` pixels of row y from x on, as four plane rows of ceil(width / 8)
+  // bytes (plane i at planes[i * stride]): written (copied, or combined by
+  // exclusive-or) from them, or read into them. Pixels outside the screen
+  // are never written and read as 0; bits past `width` are written as 0.
+  void PutPlaneRow(int x, int y, int width, const uint8_t* planes, size_t stride, bool exclusiveOr);
+  void GetPlaneRow(int x, int y, int width, uint8_t* planes, size_t stride) const;
 
   // The adapter's ports (see OwnsPort); the I/O port space routes them
   // here without a look-up.

@@ -1,6 +1,7 @@
 #include "screen/graphics_kernel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -66,10 +67,62 @@ void Span(int xa, int xb, int y, int colour) {
   Screen().FillSpan(xa, xb, y, static_cast<uint8_t>(colour & 0x0F));
 }
 
+// The pattern with its bits in the opposite order.
+constexpr uint16_t Mirrored(uint16_t pattern) {
+  uint16_t mirrored = 0;
+  for (int b = 0; b < 16; ++b)
+    if (pattern & (1u << b)) mirrored = static_cast<uint16_t>(mirrored | (0x8000u >> b));
+  return mirrored;
+}
+
+// A line along one row (y1 = y2) or one column (x1 = x2), as PlotLine
+// draws it, handed to the adapter as one pattern run from its leftmost or
+// topmost plotted point. Point k of the line (k = 0 at the first point) is
+// drawn by pattern bit 15 - (k % 16); clipping and the skipped end points
+// only narrow the range of k.
+void StraightLine(int x1, int y1, int x2, int y2, bool skipFirst, bool skipLast) {
+  const bool alongRow = y1 == y2;
+  const int from = alongRow ? x1 : y1, to = alongRow ? x2 : y2;
+  const int across = alongRow ? y1 : x1;
+  const int limit = alongRow ? kMaxX : kMaxY;
+  if (across < 0 || across > (alongRow ? kMaxY : kMaxX)) return;
+  const bool forward = from <= to;
+  int first = skipFirst ? 1 : 0;
+  int last = std::abs(to - from) - (skipLast ? 1 : 0);
+  // Point k lies at from + k (forward) or from - k, on the screen in 0..limit.
+  first = std::max(first, forward ? -from : from - limit);
+  last = std::min(last, forward ? limit - from : from);
+  if (first > last) return;
+  int start = 0;
+  uint16_t pattern = 0;
+  if (forward) {
+    // Run pixel j is point first + j.
+    start = from + first;
+    pattern = std::rotl(state.linePattern, first % 16);
+  } else {
+    // Run pixel j is point last - j: the mirrored pattern has point m's bit
+    // at run position 15 - m, turned to put point last's bit first.
+    start = from - last;
+    pattern = std::rotl(Mirrored(state.linePattern), ((15 - last) % 16 + 16) % 16);
+  }
+  const int count = last - first + 1;
+  const auto colour = static_cast<uint8_t>(state.colour & 0x0F);
+  const bool exclusiveOr = state.writeMode == kXorPut;
+  if (alongRow)
+    Screen().PatternSpan(start, across, count, pattern, colour, exclusiveOr);
+  else
+    Screen().PatternColumn(across, start, count, pattern, colour, exclusiveOr);
+}
+
 // The one line plotter: Bresenham from the first point, the pattern counted
 // from that point, bit 15 first. Skipped end points keep their place in the
 // pattern, so shared corners and vertices can be left to the neighbour line.
 void PlotLine(int x1, int y1, int x2, int y2, bool skipFirst = false, bool skipLast = false) {
+  if (state.linePattern == 0) return;
+  if (x1 == x2 || y1 == y2) {
+    StraightLine(x1, y1, x2, y2, skipFirst, skipLast);
+    return;
+  }
   const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
   const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
@@ -397,16 +450,8 @@ void GetImage(int x1, int y1, int x2, int y2, void* block) {
   // A row at a time: the screen's part of it (the rest reads as 0), then
   // 8 pixels to their four plane bytes.
   const Video& v = Screen();
-  std::vector<uint8_t> line(g.rowBytes * 8, 0);
-  const int first = std::max(0, -g.x1), end = std::min(g.width, Video::kWidth - g.x1);
-  for (int r = 0; r < g.height; ++r, p += kPlanes * g.rowBytes) {
-    const int y = g.y1 + r;
-    std::fill(line.begin(), line.end(), uint8_t{0});
-    if (y >= 0 && y < Video::kHeight && first < end)
-      std::copy(v.Row(y) + (g.x1 + first), v.Row(y) + (g.x1 + end), line.begin() + first);
-    for (uint32_t b = 0; b < g.rowBytes; ++b)
-      Video::ColoursToPlanes(&line[8 * b], p + b, g.rowBytes);
-  }
+  for (int r = 0; r < g.height; ++r, p += kPlanes * g.rowBytes)
+    v.GetPlaneRow(g.x1, g.y1 + r, g.width, p, g.rowBytes);
 }
 
 void PutImage(int x, int y, const void* block, int op) {
@@ -420,13 +465,8 @@ void PutImage(int x, int y, const void* block, int op) {
   const uint32_t rowBytes = static_cast<uint32_t>(width + 7) / 8;
   const uint8_t* p = in + kImageHeader;
   Video& v = Screen();
-  std::vector<uint8_t> line(rowBytes * 8);
-  for (int r = 0; r < height; ++r, p += kPlanes * rowBytes) {
-    const int row = y + r;
-    if (row < 0 || row > kMaxY) continue;
-    for (uint32_t b = 0; b < rowBytes; ++b) Video::PlanesToColours(p + b, rowBytes, &line[8 * b]);
-    v.PutSpan(x, row, line.data(), width, op == kXorPut);
-  }
+  for (int r = 0; r < height; ++r, p += kPlanes * rowBytes)
+    v.PutPlaneRow(x, y + r, width, p, rowBytes, op == kXorPut);
 }
 
 }  // namespace veltrane::screen::kernel

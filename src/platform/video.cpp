@@ -38,6 +38,17 @@ constexpr uint64_t ZeroLanes(uint64_t v) {
   return ((v | (v >> 1) | (v >> 2) | (v >> 3)) & kEveryLane) ^ kEveryLane;
 }
 
+// The colour numbers of 8 pixels from their four plane bytes (plane i at
+// planes[i * stride]), one in each lane, and back.
+inline uint64_t PlaneLanes(const uint8_t* planes, size_t stride) {
+  return (kBitLanes[planes[0]] & Lanes(1)) | (kBitLanes[planes[stride]] & Lanes(2)) |
+         (kBitLanes[planes[2 * stride]] & Lanes(4)) | (kBitLanes[planes[3 * stride]] & Lanes(8));
+}
+inline void LanesToPlanes(uint64_t lanes, uint8_t* planes, size_t stride) {
+  for (size_t plane = 0; plane < 4; ++plane)
+    planes[plane * stride] = GatherBits((lanes >> plane) & kEveryLane);
+}
+
 constexpr uint8_t RotateRight(uint8_t v, int n) {
   return static_cast<uint8_t>((v >> n) | (v << ((8 - n) & 7)));
 }
@@ -150,58 +161,89 @@ void Video::PatternColumn(int x, int y, int count, uint16_t pattern, uint8_t col
 }
 
 void Video::PlanesToColours(const uint8_t* planes, size_t stride, uint8_t colours[8]) {
-  uint64_t lanes = 0;
-  for (int plane = 0; plane < 4; ++plane)
-    lanes |= kBitLanes[planes[plane * stride]] & Lanes(static_cast<uint8_t>(1 << plane));
+  const uint64_t lanes = PlaneLanes(planes, stride);
   std::memcpy(colours, &lanes, sizeof lanes);
 }
 
 void Video::ColoursToPlanes(const uint8_t colours[8], uint8_t* planes, size_t stride) {
   uint64_t lanes;
   std::memcpy(&lanes, colours, sizeof lanes);
-  for (int plane = 0; plane < 4; ++plane)
-    planes[plane * stride] = GatherBits((lanes >> plane) & kEveryLane);
+  LanesToPlanes(lanes, planes, stride);
 }
+
+namespace {
+
+// The bytes b of a plane row from pixel x on whose 8 pixels x + 8b ..
+// x + 8b + 7 all lie on the screen and within `width`: first <= b < end
+// (end = first when there are none).
+void WholeBytes(int x, int width, int& first, int& end) {
+  first = x >= 0 ? 0 : (7 - x) / 8;
+  end = x > Video::kWidth - 8 ? 0 : std::min(width / 8, (Video::kWidth - 8 - x) / 8 + 1);
+  end = std::max(end, first);
+}
+
+}  // namespace
 
 void Video::PutPlaneRow(int x, int y, int width, const uint8_t* planes, size_t stride,
                         bool exclusiveOr) {
   if (y < 0 || y >= kHeight || width <= 0) return;
   uint8_t* row = &pixels_[static_cast<size_t>(y) * kWidth];
   const int bytes = (width + 7) / 8;
-  for (int b = 0; b < bytes; ++b) {
-    uint8_t colours[8];
-    PlanesToColours(planes + b, stride, colours);
+  int first = 0, end = 0;
+  WholeBytes(x, width, first, end);
+  // A byte cut by the screen edge or by the width, a pixel at a time.
+  auto partByte = [&](int b) {
+    const uint64_t lanes = PlaneLanes(planes + b, stride);
     const int left = x + 8 * b;
-    const int first = std::max(0, -left), end = std::min({8, width - 8 * b, kWidth - left});
-    if (first == 0 && end == 8) {
-      // The whole byte lies on the screen: one 8-pixel store.
-      uint64_t lanes;
-      std::memcpy(&lanes, colours, sizeof lanes);
-      if (exclusiveOr) {
-        uint64_t old;
-        std::memcpy(&old, row + left, sizeof old);
-        lanes ^= old;
-      }
-      std::memcpy(row + left, &lanes, sizeof lanes);
-      continue;
+    const int from = std::max(0, -left), to = std::min({8, width - 8 * b, kWidth - left});
+    for (int i = from; i < to; ++i) {
+      const auto c = static_cast<uint8_t>(lanes >> (8 * i));
+      row[left + i] = exclusiveOr ? static_cast<uint8_t>(row[left + i] ^ c) : c;
     }
-    for (int i = first; i < end; ++i)
-      row[left + i] = exclusiveOr ? static_cast<uint8_t>(row[left + i] ^ colours[i]) : colours[i];
+  };
+  for (int b = 0; b < first && b < bytes; ++b) partByte(b);
+  uint8_t* out = row + x + 8 * first;
+  for (int b = first; b < end; ++b, out += 8) {
+    uint64_t lanes = PlaneLanes(planes + b, stride);
+    if (exclusiveOr) {
+      uint64_t old;
+      std::memcpy(&old, out, sizeof old);
+      lanes ^= old;
+    }
+    std::memcpy(out, &lanes, sizeof lanes);
   }
+  for (int b = end; b < bytes; ++b) partByte(b);
   ++generation_;
 }
 
 void Video::GetPlaneRow(int x, int y, int width, uint8_t* planes, size_t stride) const {
+  if (width <= 0) return;
   const int bytes = (width + 7) / 8;
-  const bool onScreen = y >= 0 && y < kHeight;
-  const uint8_t* row = onScreen ? Row(y) : nullptr;
-  for (int b = 0; b < bytes; ++b) {
+  int first = 0, end = 0;
+  if (y >= 0 && y < kHeight) {
+    WholeBytes(x, width, first, end);
+  } else {
+    first = end = bytes;  // all of it reads as 0
+  }
+  const uint8_t* row = y >= 0 && y < kHeight ? Row(y) : nullptr;
+  auto partByte = [&](int b) {
     uint8_t colours[8] = {};
     const int left = x + 8 * b;
-    const int first = std::max(0, -left), end = std::min({8, width - 8 * b, kWidth - left});
-    if (onScreen && first < end) std::memcpy(colours + first, row + left + first, end - first);
-    ColoursToPlanes(colours, planes + b, stride);
+    const int from = std::max(0, -left), to = std::min({8, width - 8 * b, kWidth - left});
+    if (row != nullptr && from < to)
+      std::memcpy(colours + from, row + left + from, static_cast<size_t>(to - from));
+    uint64_t lanes;
+    std::memcpy(&lanes, colours, sizeof lanes);
+    LanesToPlanes(lanes, planes + b, stride);
+  };
+  for (int b = 0; b < first && b < bytes; ++b) partByte(b);
+  const uint8_t* in = row == nullptr ? nullptr : row + x + 8 * first;
+  for (int b = first; b < end; ++b, in += 8) {
+    uint64_t lanes;
+    std::memcpy(&lanes, in, sizeof lanes);
+    LanesToPlanes(lanes, planes + b, stride);
   }
+  for (int b = end; b < bytes; ++b) partByte(b);
 }
 
 // ---------------------------------------------------------------------------

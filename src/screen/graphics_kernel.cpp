@@ -69,11 +69,14 @@ void Span(int xa, int xb, int y, int colour) {
 
 // The pattern with its bits in the opposite order.
 constexpr uint16_t Mirrored(uint16_t pattern) {
-  uint16_t mirrored = 0;
-  for (int b = 0; b < 16; ++b)
-    if (pattern & (1u << b)) mirrored = static_cast<uint16_t>(mirrored | (0x8000u >> b));
-  return mirrored;
+  unsigned p = pattern;
+  p = ((p & 0xFF00u) >> 8) | ((p & 0x00FFu) << 8);
+  p = ((p & 0xF0F0u) >> 4) | ((p & 0x0F0Fu) << 4);
+  p = ((p & 0xCCCCu) >> 2) | ((p & 0x3333u) << 2);
+  p = ((p & 0xAAAAu) >> 1) | ((p & 0x5555u) << 1);
+  return static_cast<uint16_t>(p);
 }
+static_assert(Mirrored(0x8001) == 0x8001 && Mirrored(0x1234) == 0x2C48);
 
 // A line along one row (y1 = y2) or one column (x1 = x2), as PlotLine
 // draws it, handed to the adapter as one pattern run from its leftmost or

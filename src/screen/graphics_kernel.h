@@ -65,10 +65,12 @@ void SetWriteMode(int mode);
 // byte mirrored into the high byte (row 80h gives 0100h, row 01h gives
 // 8000h, row C0h gives 0300h), and the low byte is 0.
 constexpr uint16_t GlyphRowPattern(uint8_t row) {
-  uint16_t pattern = 0;
-  for (int j = 0; j < 8; ++j)
-    if (row & (0x80 >> j)) pattern = static_cast<uint16_t>(pattern | (1u << (8 + j)));
-  return pattern;
+  // The byte mirrored: its halves, then pairs, then neighbouring bits swapped.
+  unsigned b = row;
+  b = ((b & 0xF0u) >> 4) | ((b & 0x0Fu) << 4);
+  b = ((b & 0xCCu) >> 2) | ((b & 0x33u) << 2);
+  b = ((b & 0xAAu) >> 1) | ((b & 0x55u) << 1);
+  return static_cast<uint16_t>(b << 8);
 }
 
 // Drawing. Everything is clipped at the screen edge; nothing presents (the

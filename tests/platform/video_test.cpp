@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
@@ -290,6 +291,44 @@ TEST(Video, SpansAreClippedAndCombined) {
               {639, 10, 4}, {4, 10, 3},   {5, 10, 3},   {0, 11, 3},   {1, 11, 12},
               {2, 11, 3},   {638, 11, 2}, {639, 11, 1}, {637, 11, 3}, {0, 479, 3}};
   for (const auto& w : want) EXPECT_EQ(v.Pixel(w.x, w.y), w.colour) << w.x << "," << w.y;
+}
+
+// Pattern runs against the same run plotted a pixel at a time, on a
+// random screen, starting before, on and past either screen edge.
+TEST(Video, PatternRunsEqualPixelByPixelPlots) {
+  std::mt19937 rng(31);
+  Video v, model;
+  for (int y = 0; y < Video::kHeight; ++y)
+    for (int x = 0; x < Video::kWidth; ++x) {
+      const auto c = static_cast<uint8_t>(rng() & 15);
+      v.PutPixel(x, y, c);
+      model.PutPixel(x, y, c);
+    }
+  auto between = [&](int low, int high) {
+    return low + static_cast<int>(rng() % (high - low + 1));
+  };
+  for (int n = 0; n < 2000; ++n) {
+    const bool alongRow = rng() % 2 == 0, exclusiveOr = rng() % 2 == 0;
+    const int x = between(-60, 700), y = between(-60, 540), count = between(-2, 90);
+    const auto pattern = static_cast<uint16_t>(rng() % 4 == 0 ? 0xFFFF : rng());
+    const auto colour = static_cast<uint8_t>(rng() & 0x1F);  // the high bit is not stored
+    if (alongRow)
+      v.PatternSpan(x, y, count, pattern, colour, exclusiveOr);
+    else
+      v.PatternColumn(x, y, count, pattern, colour, exclusiveOr);
+    for (int k = 0; k < count; ++k) {
+      if (!(pattern & (0x8000 >> (k % 16)))) continue;
+      const int px = alongRow ? x + k : x, py = alongRow ? y : y + k;
+      const uint8_t c =
+          exclusiveOr ? static_cast<uint8_t>(model.Pixel(px, py) ^ (colour & 15)) : colour;
+      model.PutPixel(px, py, c);
+    }
+    for (int py = 0; py < Video::kHeight; ++py)
+      ASSERT_TRUE(std::equal(v.Row(py), v.Row(py) + Video::kWidth, model.Row(py)))
+          << "run " << n << (alongRow ? " along row " : " down column ") << x << "," << y
+          << " count " << count << " pattern " << pattern << (exclusiveOr ? " xor" : " copy")
+          << ": row " << py << " differs";
+  }
 }
 
 TEST(Machine, GraphicsControllerPortsReachTheAdapter) {

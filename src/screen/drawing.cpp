@@ -165,12 +165,13 @@ void EtchedLine(int x1, int y1, int x2, int y2) {
 }
 
 void DropShadow(int x1, int y1, int x2, int y2, int width) {
-  for (int x = x2 + 1; x <= x2 + width; ++x)
-    for (int y = y1 + width; y <= y2; ++y)
-      if ((x + y) % 2 != 0) kernel::PutPixel(x, y, 0);
+  // Row y from x on: every other pixel, starting at x itself when x + y is odd.
+  auto checkered = [](int xa, int xb, int y) {
+    kernel::PutPixelRow(xa, xb, y, (xa + y) & 1 ? 0xAAAA : 0x5555, 0);
+  };
+  for (int y = y1 + width; y <= y2; ++y) checkered(x2 + 1, x2 + width, y);
   for (int y = y2 + 1; y <= y2 + width && y <= deskBottom; ++y)
-    for (int x = x1 + width; x <= x2 + width; ++x)
-      if ((x + y) % 2 != 0) kernel::PutPixel(x, y, 0);
+    checkered(x1 + width, x2 + width, y);
 }
 
 void* SaveRectToHeap(int x1, int y1, int x2, int y2, uint16_t& size) {

@@ -296,6 +296,10 @@ void SetWriteMode(int mode) {
 
 void PutPixel(int x, int y, int colour) { Plot(x, y, colour, kCopyPut); }
 
+void PutPixelRow(int x1, int x2, int y, uint16_t pattern, int colour) {
+  Screen().PatternSpan(x1, y, x2 - x1 + 1, pattern, static_cast<uint8_t>(colour & 0x0F), false);
+}
+
 int GetPixel(int x, int y) { return OnScreen(x, y) ? Screen().Pixel(x, y) : 0; }
 
 void Bar(int x1, int y1, int x2, int y2) {

@@ -77,6 +77,9 @@ constexpr uint16_t GlyphRowPattern(uint8_t row) {
 // host presents changed frames from the main loop).
 void PutPixel(int x, int y, int colour);
 int GetPixel(int x, int y);
+// PutPixel on the pixels x1..x2 of row y that a 16-pixel pattern selects:
+// x1 + k when bit 15 - (k % 16) is set. The others are left alone.
+void PutPixelRow(int x1, int x2, int y, uint16_t pattern, int colour);
 // Fill colour, corners included, no outline (kEmptyFill fills with 0).
 void Bar(int x1, int y1, int x2, int y2);
 void Line(int x1, int y1, int x2, int y2);

@@ -27,7 +27,7 @@ uint16_t XmsDriver::Allocate(uint16_t kb, uint8_t* error) {
   if (!at) return fail(kOutOfMemory);
   while (blocks_.count(nextHandle_) || nextHandle_ == 0) ++nextHandle_;
   const uint16_t handle = nextHandle_++;
-  blocks_[handle] = Block{*at, kb, PageBlock(static_cast<size_t>(kb) * 1024)};
+  blocks_[handle] = Block{*at, kb, ZeroedBlock(static_cast<size_t>(kb) * 1024)};
   if (error) *error = kOk;
   return handle;
 }

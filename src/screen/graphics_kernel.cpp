@@ -296,6 +296,14 @@ void SetWriteMode(int mode) {
 
 void PutPixel(int x, int y, int colour) { Plot(x, y, colour, kCopyPut); }
 
+void GlyphRow(int x, int y, uint8_t row) {
+  // Point k of that line lies at x + 7 - k and shows row bit k: pixel x + j
+  // shows row bit 7 - j, which is bit 15 - j of the row in the high byte.
+  if (row == 0) return;
+  Screen().PatternSpan(x, y, 8, static_cast<uint16_t>(row << 8),
+                       static_cast<uint8_t>(state.colour & 0x0F), state.writeMode == kXorPut);
+}
+
 void PutPixelRow(int x1, int x2, int y, uint16_t pattern, int colour) {
   Screen().PatternSpan(x1, y, x2 - x1 + 1, pattern, static_cast<uint8_t>(colour & 0x0F), false);
 }

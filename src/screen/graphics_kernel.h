@@ -73,6 +73,10 @@ constexpr uint16_t GlyphRowPattern(uint8_t row) {
   return static_cast<uint16_t>(b << 8);
 }
 
+// The pixels that line draws with that pattern, in the current colour and
+// write mode, in one masked write; the line style is left alone.
+void GlyphRow(int x, int y, uint8_t row);
+
 // Drawing. Everything is clipped at the screen edge; nothing presents (the
 // host presents changed frames from the main loop).
 void PutPixel(int x, int y, int colour);

@@ -17,11 +17,11 @@ constexpr uint16_t kSequencerIndex = 0x3C4;
 constexpr uint16_t kSequencerData = 0x3C5;
 constexpr uint8_t kMapMaskRegister = 2;
 
-// One row byte, bit 7 on x, in the kernel's colour; clear bits are skipped.
-void DrawRowByte(int x, int y, uint8_t row) {
-  kernel::SetLineStyle(kernel::kUserLine, kernel::GlyphRowPattern(row), 1);
-  kernel::Line(x + 7, y, x, y);
-}
+// One row byte, bit 7 on x, in the kernel's colour and write mode; clear
+// bits are skipped. It is the line from (x + 7, y) to (x, y) in the row's
+// glyph pattern, drawn in one write; callers set the line style that
+// line would have left.
+void DrawRowByte(int x, int y, uint8_t row) { kernel::GlyphRow(x, y, row); }
 
 void DrawDoubleByte(int x, int y, uint8_t lead, uint8_t trail) {
   uint8_t glyph[kGlyphBytes];
@@ -124,6 +124,7 @@ bool IsDoubleByte(const std::string& s, size_t i) {
 void PutAsciiChar(int x, int y, uint8_t c) {
   const uint8_t* rows = RomGlyph(c);
   for (int r = 0; r < kGlyphRows; ++r) DrawRowByte(x, y + r, rows[r]);
+  kernel::SetLineStyle(kernel::kUserLine, kernel::GlyphRowPattern(rows[kGlyphRows - 1]), 1);
 }
 
 void OutText(int x, int y, const std::string& text, int colour) {

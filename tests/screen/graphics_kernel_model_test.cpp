@@ -161,6 +161,7 @@ TEST_F(KernelAgainstModel, LinesRectanglesAndGlyphRowsInEveryStyleAndWriteMode) 
     const int length = rng_() % 3 == 0 ? Between(0, 700) : Between(0, 20);
     int x2 = x1, y2 = y1;
     std::string kind;
+    int glyphRow = -1;  // drawn by GlyphRow rather than as a line
     switch (rng_() % 6) {
       case 0:
         kind = "row";
@@ -176,8 +177,11 @@ TEST_F(KernelAgainstModel, LinesRectanglesAndGlyphRowsInEveryStyleAndWriteMode) 
         y2 = Coordinate(Video::kHeight);
         break;
       case 3: {
-        kind = "glyph row";
-        pattern = GlyphRowPattern(static_cast<uint8_t>(rng_()));
+        // Drawn either as that line or in one write.
+        const auto row = static_cast<uint8_t>(rng_());
+        if (rng_() % 2) glyphRow = row;
+        kind = glyphRow >= 0 ? "glyph row write" : "glyph row line";
+        pattern = GlyphRowPattern(row);
         SetLineStyle(kUserLine, pattern, 1);
         x2 = x1;
         x1 += 7;
@@ -200,7 +204,10 @@ TEST_F(KernelAgainstModel, LinesRectanglesAndGlyphRowsInEveryStyleAndWriteMode) 
         model_.Line(x1, y2, x1, y1, pattern, colour, exclusiveOr, true, true);
       }
     } else {
-      Line(x1, y1, x2, y2);
+      if (glyphRow >= 0)
+        GlyphRow(x2, y1, static_cast<uint8_t>(glyphRow));
+      else
+        Line(x1, y1, x2, y2);
       model_.Line(x1, y1, x2, y2, pattern, colour, exclusiveOr);
     }
     const std::string difference = Difference();

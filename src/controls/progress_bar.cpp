@@ -1,7 +1,5 @@
 #include "controls/progress_bar.h"
 
-#include <cmath>
-
 #include "platform/machine.h"
 #include "screen/drawing.h"
 #include "screen/graphics_kernel.h"
@@ -57,7 +55,8 @@ void ProgressBar::Draw() {
 
 void ProgressBar::SetFraction(double f) {
   if (!(f >= 0 && f <= 1)) return;
-  const auto p = static_cast<int16_t>(std::floor(f * 100 + kTruncationSlack));
+  // Non-negative here, so truncation is the floor.
+  const auto p = static_cast<int16_t>(f * 100 + kTruncationSlack);
   if (p == percent) return;
   const int old = percent;
   percent = p;

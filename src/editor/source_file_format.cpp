@@ -46,30 +46,35 @@ size_t PlainRun(const char* from, size_t avail) {
 // Appends the line with its runs of spaces made TABs where that keeps it
 // the same once read back (see CompressTabs).
 void AppendCompressedTabs(std::string& out, std::string_view line) {
+  // A TAB stands for one space or more, so the result is never longer than
+  // the line: it is written straight into room made for the whole line.
+  const size_t base = out.size();
+  out.resize(base + line.size());
+  char* o = out.data() + base;
+  const char* p = line.data();
+  const size_t n = line.size();
   int column = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    // Everything up to the next space goes as it is.
-    size_t j = std::min(line.find(' ', i), line.size());
-    const std::string_view piece = line.substr(i, j - i);
-    if (piece.find(kTab) == std::string_view::npos)
-      column += static_cast<int>(piece.size());
-    else
-      for (const char c : piece) column = c == kTab ? NextTabStop(column) : column + 1;
-    out.append(piece);
-    i = j;
-    if (i == line.size()) break;
-    while (j < line.size() && line[j] == ' ') ++j;
+  for (size_t i = 0; i < n;) {
+    const char c = p[i];
+    if (c != ' ') {
+      *o++ = c;
+      column = c == kTab ? NextTabStop(column) : column + 1;
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < n && p[j] == ' ') ++j;
     const int end = column + static_cast<int>(j - i);
     int start = column;
     for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
-      out.push_back(stop - start >= 2 ? kTab : ' ');
+      *o++ = stop - start >= 2 ? kTab : ' ';
       start = stop;
     }
-    out.append(static_cast<size_t>(end - start), ' ');
+    for (; start < end; ++start) *o++ = ' ';
     column = end;
     i = j;
   }
+  out.resize(static_cast<size_t>(o - out.data()));
 }
 
 std::string_view WithoutTrailingSpaces(std::string_view line) {

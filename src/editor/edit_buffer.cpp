@@ -32,7 +32,6 @@ void LineRecord::MakeImage(std::string_view s, uint8_t* image) {
   const size_t n = std::min<size_t>(s.size(), kMaxLineBytes);
   image[0] = static_cast<uint8_t>(n);
   std::memcpy(image + 1, s.data(), n);
-  std::memset(image + 1 + n, 0, kMaxLineBytes - n);
 }
 
 EditBuffer::~EditBuffer() { ClearBuffer(); }

@@ -42,7 +42,8 @@ struct LineRecord {
   std::string Text() const;
   // The caller makes sure the string fits (at most 121 bytes).
   void Store(const std::string& s);
-  // The slot image of `s` (cut to 121 bytes) into image[0..121].
+  // The slot image of `s` (cut to 121 bytes) into image[0..121]: the length
+  // byte and the bytes; what lies beyond them is never looked at.
   static void MakeImage(std::string_view s, uint8_t* image);
 };
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "views/error_handlers.h"
 
@@ -34,6 +38,10 @@ class Pattern {
     for (size_t i = 0; i < p.size(); ++i)
       out[i] = static_cast<char>(kUpper[static_cast<uint8_t>(p[i])]);
     view_ = {out, p.size()};
+    if (!p.empty()) {
+      const auto first = static_cast<uint8_t>(out[0]);
+      lowerFirst_ = first >= 'A' && first <= 'Z' ? static_cast<uint8_t>(first + 32) : first;
+    }
   }
   Pattern(const Pattern&) = delete;
   Pattern& operator=(const Pattern&) = delete;
@@ -44,21 +52,43 @@ class Pattern {
     if (!fold_) return u.find(view_, from);
     const size_t k = view_.size();
     if (k == 0 || u.size() < k) return std::string_view::npos;
-    const auto first = static_cast<uint8_t>(view_[0]);
-    for (size_t at = from; at + k <= u.size(); ++at) {
-      if (kUpper[static_cast<uint8_t>(u[at])] != first) continue;
-      size_t i = 1;
-      while (i < k && kUpper[static_cast<uint8_t>(u[at + i])] == static_cast<uint8_t>(view_[i]))
-        ++i;
-      if (i == k) return at;
+    const size_t last = u.size() - k;  // the last place a match can start
+    size_t at = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time are looked at for the first byte in either
+    // case; only those are compared further.
+    const __m128i upper = _mm_set1_epi8(view_[0]);
+    const __m128i lower = _mm_set1_epi8(static_cast<char>(lowerFirst_));
+    for (; at + 16 <= u.size() && at <= last; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u.data() + at));
+      auto marks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, upper), _mm_cmpeq_epi8(x, lower))));
+      for (; marks != 0; marks &= marks - 1) {
+        const size_t place = at + static_cast<size_t>(std::countr_zero(marks));
+        if (place > last) return std::string_view::npos;
+        if (RestMatches(u, place)) return place;
+      }
     }
+#endif
+    for (; at <= last; ++at)
+      if (kUpper[static_cast<uint8_t>(u[at])] == static_cast<uint8_t>(view_[0]) &&
+          RestMatches(u, at))
+        return at;
     return std::string_view::npos;
   }
   size_t size() const { return view_.size(); }
   bool empty() const { return view_.empty(); }
 
  private:
+  // Whether the bytes after the first one match at `at` (case folded).
+  bool RestMatches(std::string_view u, size_t at) const {
+    for (size_t i = 1; i < view_.size(); ++i)
+      if (kUpper[static_cast<uint8_t>(u[at + i])] != static_cast<uint8_t>(view_[i])) return false;
+    return true;
+  }
+
   bool fold_;
+  uint8_t lowerFirst_ = 0;  // the first byte as a line may also hold it
   std::string_view view_;
   char buffer_[256];
   std::string spill_;

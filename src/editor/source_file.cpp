@@ -65,11 +65,17 @@ class ProgressShown {
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   void Set(int done, int total) {
-    if (bar_ != nullptr && total > 0) bar_->SetFraction(static_cast<double>(done) / total);
+    if (bar_ == nullptr || total <= 0) return;
+    // The bar shows whole percents: only a new one is handed on.
+    const int64_t percent = int64_t{done} * 100 / total;
+    if (percent == handedOn_) return;
+    handedOn_ = percent;
+    bar_->SetFraction(static_cast<double>(done) / total);
   }
 
  private:
   controls::ProgressBar* bar_;
+  int64_t handedOn_ = -1;
 };
 
 // Passes another source's bytes on and shows them to a sniffer.

@@ -138,7 +138,14 @@ bool EditBuffer::SetLine(int n, const std::string& text) {
     fault = EditFault::kLineTooLong;
     return false;
   }
-  if (const std::string old = r->Text(); old != text) Recorded(TextLineOf(n), {old}, {text});
+  const std::string_view old(reinterpret_cast<const char*>(r->text + 1),
+                             std::min<size_t>(r->text[0], kMaxLineBytes));
+  if (old != text && history.enabled) {
+    std::vector<std::string> before, after;
+    before.emplace_back(old);
+    after.push_back(text);
+    Recorded(TextLineOf(n), std::move(before), std::move(after));
+  }
   r->Store(text);
   modified = 1;
   return true;
@@ -292,14 +299,15 @@ void EditBuffer::FlushWindow() {
   const int after = totalLines - windowStart - lineCount;  // lines behind the window
   if (baseCount != lineCount) MoveSlots(windowStart + lineCount, windowStart + baseCount, after);
   // The window's lines in one move.
-  std::vector<uint8_t> images(static_cast<size_t>(lineCount) * kSlotBytes);
+  const size_t room = static_cast<size_t>(lineCount) * kSlotBytes;
+  const auto images = std::make_unique_for_overwrite<uint8_t[]>(room);
   size_t at = 0;
-  for (const LineRecord* r = lineHead; r != nullptr && at < images.size(); r = r->next) {
+  for (const LineRecord* r = lineHead; r != nullptr && at < room; r = r->next) {
     std::memcpy(&images[at], r->text, kSlotBytes);
     at += kSlotBytes;
   }
   if (at > 0)
-    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(windowStart) * kSlotBytes, images.data(),
+    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(windowStart) * kSlotBytes, images.get(),
                          static_cast<uint32_t>(at));
   baseCount = lineCount;
 }

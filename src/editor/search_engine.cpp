@@ -222,10 +222,16 @@ std::optional<std::string> ReplacedLine(const std::string& line, const SearchMat
                                         const std::string& replacement) {
   const size_t at = static_cast<size_t>(m.column - 1);
   if (at > line.size()) return std::nullopt;
-  std::string out = line.substr(0, at) + replacement;
-  if (at + static_cast<size_t>(m.length) < line.size())
-    out += line.substr(at + static_cast<size_t>(m.length));
-  if (out.size() > static_cast<size_t>(kMaxLineBytes)) return std::nullopt;
+  const std::string_view whole(line);
+  const std::string_view head = whole.substr(0, at);
+  const std::string_view tail = at + static_cast<size_t>(m.length) < line.size()
+                                    ? whole.substr(at + static_cast<size_t>(m.length))
+                                    : std::string_view();
+  if (head.size() + replacement.size() + tail.size() > static_cast<size_t>(kMaxLineBytes))
+    return std::nullopt;
+  std::string out;
+  out.reserve(head.size() + replacement.size() + tail.size());
+  out.append(head).append(replacement).append(tail);
   return out;
 }
 

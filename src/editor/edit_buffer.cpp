@@ -26,10 +26,12 @@ std::string LineRecord::Text() const {
   return std::string(reinterpret_cast<const char*>(text + 1), static_cast<size_t>(n));
 }
 
-void LineRecord::Store(const std::string& s) {
+void LineRecord::Store(const std::string& s) { MakeImage(s, text); }
+
+void LineRecord::MakeImage(std::string_view s, uint8_t* image) {
   const size_t n = std::min<size_t>(s.size(), kMaxLineBytes);
-  text[0] = static_cast<uint8_t>(n);
-  std::memcpy(text + 1, s.data(), n);
+  image[0] = static_cast<uint8_t>(n);
+  std::memcpy(image + 1, s.data(), n);
 }
 
 EditBuffer::~EditBuffer() { ClearBuffer(); }
@@ -43,14 +45,27 @@ LineRecord* EditBuffer::NewRecord(const std::string& text) {
 }
 
 void EditBuffer::FreeRecord(LineRecord* r) {
+  ForgetSeenRecord();
   r->~LineRecord();
   Heap().Release(r, sizeof(LineRecord));
 }
 
 LineRecord* EditBuffer::Record(int n) const {
   if (n < 1 || n > lineCount) return nullptr;
+  // Edits, searches and saves go down the text: most look-ups are at or
+  // just after the one before.
   LineRecord* r = lineHead;
-  for (int k = 1; k < n && r != nullptr; ++k) r = r->next;
+  int k = 1;
+  if (seenRecord_ != nullptr && seenHead_ == lineHead && seenLine_ <= n) {
+    r = seenRecord_;
+    k = seenLine_;
+  }
+  for (; k < n && r != nullptr; ++k) r = r->next;
+  if (r != nullptr) {
+    seenRecord_ = r;
+    seenLine_ = n;
+    seenHead_ = lineHead;
+  }
   return r;
 }
 
@@ -73,6 +88,7 @@ bool EditBuffer::InsertLine(int after, const std::string& text) {
     return false;
   }
   Recorded(windowStart + (after <= 0 || lineHead == nullptr ? 1 : after + 1), {}, {text});
+  ForgetSeenRecord();
   if (after <= 0 || lineHead == nullptr) {
     r->next = lineHead;
     lineHead = r;
@@ -92,6 +108,7 @@ bool EditBuffer::AppendLine(const std::string& text) { return InsertLine(lineCou
 bool EditBuffer::DeleteLine(int n) {
   if (lineHead == nullptr || n < 1 || n > lineCount) return true;
   Recorded(TextLineOf(n), {GetLine(n)}, {});
+  ForgetSeenRecord();
   LineRecord* gone;
   if (n == 1) {
     gone = lineHead;
@@ -121,13 +138,21 @@ bool EditBuffer::SetLine(int n, const std::string& text) {
     fault = EditFault::kLineTooLong;
     return false;
   }
-  if (const std::string old = r->Text(); old != text) Recorded(TextLineOf(n), {old}, {text});
+  const std::string_view old(reinterpret_cast<const char*>(r->text + 1),
+                             std::min<size_t>(r->text[0], kMaxLineBytes));
+  if (old != text && history.enabled) {
+    std::vector<std::string> before, after;
+    before.emplace_back(old);
+    after.push_back(text);
+    Recorded(TextLineOf(n), std::move(before), std::move(after));
+  }
   r->Store(text);
   modified = 1;
   return true;
 }
 
 void EditBuffer::FreeLines() {
+  ForgetSeenRecord();
   if (lineHead == nullptr) return;
   while (lineHead != nullptr) {
     LineRecord* next = lineHead->next;
@@ -211,12 +236,33 @@ bool EditBuffer::AppendToStore(const std::string& text) {
   return true;
 }
 
+bool EditBuffer::AppendImagesToStore(const uint8_t* images, int count) {
+  fault = EditFault::kNone;
+  if (count <= 0) return true;
+  if (xmsHandle == 0 || !EnsureStoreSlots(totalLines + count)) {
+    fault = EditFault::kStoreFull;
+    return false;
+  }
+  screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(totalLines) * kSlotBytes, images,
+                       static_cast<uint32_t>(count) * kSlotBytes);
+  totalLines += count;
+  return true;
+}
+
 std::string EditBuffer::ReadSlot(int slot) const {
   if (xmsHandle == 0 || slot < 0 || slot >= xmsSlots) return {};
   LineRecord image;
   screen::XmsMoveFromXms(image.text, xmsHandle, static_cast<uint32_t>(slot) * kSlotBytes,
                          kSlotBytes);
   return image.Text();
+}
+
+bool EditBuffer::ReadSlots(int first, int count, uint8_t* images) const {
+  if (xmsHandle == 0 || first < 0 || count < 0 || count > xmsSlots - first) return false;
+  if (count > 0)
+    screen::XmsMoveFromXms(images, xmsHandle, static_cast<uint32_t>(first) * kSlotBytes,
+                           static_cast<uint32_t>(count) * kSlotBytes);
+  return true;
 }
 
 void EditBuffer::WriteSlot(int slot, const uint8_t* image) {
@@ -252,8 +298,17 @@ void EditBuffer::FlushWindow() {
   if (xmsHandle == 0) return;
   const int after = totalLines - windowStart - lineCount;  // lines behind the window
   if (baseCount != lineCount) MoveSlots(windowStart + lineCount, windowStart + baseCount, after);
-  int slot = windowStart;
-  for (const LineRecord* r = lineHead; r != nullptr; r = r->next) WriteSlot(slot++, r->text);
+  // The window's lines in one move.
+  const size_t room = static_cast<size_t>(lineCount) * kSlotBytes;
+  const auto images = std::make_unique_for_overwrite<uint8_t[]>(room);
+  size_t at = 0;
+  for (const LineRecord* r = lineHead; r != nullptr && at < room; r = r->next) {
+    std::memcpy(&images[at], r->text, kSlotBytes);
+    at += kSlotBytes;
+  }
+  if (at > 0)
+    screen::XmsMoveToXms(xmsHandle, static_cast<uint32_t>(windowStart) * kSlotBytes, images.get(),
+                         static_cast<uint32_t>(at));
   baseCount = lineCount;
 }
 
@@ -276,9 +331,7 @@ void EditBuffer::RefillWindow(int start) {
   // The lines' slots in one move.
   const size_t imageBytes = static_cast<size_t>(std::max(n, 0)) * kSlotBytes;
   const auto images = std::make_unique_for_overwrite<uint8_t[]>(imageBytes);
-  if (n > 0)
-    screen::XmsMoveFromXms(images.get(), xmsHandle, static_cast<uint32_t>(start) * kSlotBytes,
-                           static_cast<uint32_t>(imageBytes));
+  ReadSlots(start, n, images.get());
   LineRecord** tail = &lineHead;
   for (int k = 0; k < n; ++k) {
     LineRecord* r = spare;
@@ -303,6 +356,7 @@ void EditBuffer::RefillWindow(int start) {
     FreeRecord(spare);
     spare = next;
   }
+  ForgetSeenRecord();
   totalLines = savedTotal;
   modified = savedModified;
   baseCount = lineCount;

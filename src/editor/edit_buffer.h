@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/edit_history.h"
@@ -41,6 +42,9 @@ struct LineRecord {
   std::string Text() const;
   // The caller makes sure the string fits (at most 121 bytes).
   void Store(const std::string& s);
+  // The slot image of `s` (cut to 121 bytes) into image[0..121]: the length
+  // byte and the bytes; what lies beyond them is never looked at.
+  static void MakeImage(std::string_view s, uint8_t* image);
 };
 
 // A block mark: byte column from 1 and text line from 1. Marks count lines of
@@ -97,7 +101,13 @@ class EditBuffer {
   // totalLines and totalLines grows, without touching the list or
   // `modified`. The store grows when full; false when it cannot.
   bool AppendToStore(const std::string& text);
+  // The same for `count` slot images in a row, in one move: all of them or,
+  // when the store cannot grow enough, none.
+  bool AppendImagesToStore(const uint8_t* images, int count);
   std::string ReadSlot(int slot) const;
+  // The images (length byte + 121 bytes) of slots first .. first + count - 1
+  // into `images`, in one move; false when they are not all in the store.
+  bool ReadSlots(int first, int count, uint8_t* images) const;
   // Makes room for `slots` lines in the store (a larger block, the old
   // contents copied, the old block freed). True when there is room.
   bool EnsureStoreSlots(int slots);
@@ -158,6 +168,8 @@ class EditBuffer {
   int CursorColumn() const { return leftCol + curCol; }
   // Slots the store holds now (0 without one).
   int StoreSlots() const { return xmsSlots; }
+  // The record of list line n (1..lineCount), or null; for reading in place.
+  const LineRecord* ListRecord(int n) const { return Record(n); }
 
   LineRecord* lineHead = nullptr;
   uint16_t xmsHandle = 0;
@@ -185,10 +197,22 @@ class EditBuffer {
   EditHistory history;
 
  protected:
-  // The record of list line n (1..lineCount), or null.
+  // The record of list line n (1..lineCount), or null. A look-up at or
+  // after the one before walks on from there.
   LineRecord* Record(int n) const;
+  // Every change to the links of the list calls this: a remembered record
+  // may have gone or moved.
+  void ForgetSeenRecord() const {
+    seenRecord_ = nullptr;
+    seenLine_ = 0;
+  }
 
  private:
+  // The record the last look-up reached, its list line, and the head of the
+  // list it was found in.
+  mutable LineRecord* seenRecord_ = nullptr;
+  mutable int seenLine_ = 0;
+  mutable const LineRecord* seenHead_ = nullptr;
   bool DeleteStoredBlock(int sc, int sl, int ec, int el);
   // Text lines first .. first + count - 1 become `lines` (undo and redo).
   bool ReplaceTextLines(int first, int count, const std::vector<std::string>& lines);

@@ -177,6 +177,7 @@ bool EditBuffer::PasteLines(const EditBuffer& clip, int line, int col) {
       Recorded(TextLineOf(line), {s}, std::move(after));
   }
   size_t next = 0;
+  ForgetSeenRecord();
   LineRecord** link = &lineHead;
   while (*link != nullptr) link = &(*link)->next;
   for (int k = 0; k < missing; ++k) {
@@ -193,6 +194,7 @@ bool EditBuffer::PasteLines(const EditBuffer& clip, int line, int col) {
     at->next = r;
     at = r;
   }
+  ForgetSeenRecord();
   lineCount += n - 1;
   totalLines += added;
   modified = 1;

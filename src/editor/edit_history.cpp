@@ -61,7 +61,7 @@ void EditHistory::Push(EditStep step) {
 void EditHistory::Trim() {
   while (steps_.size() > 1 && (steps_.size() > kMaxUndoSteps || bytes_ > kMaxUndoBytes)) {
     bytes_ -= steps_.front().bytes;
-    steps_.erase(steps_.begin());
+    steps_.pop_front();
     --position_;
     saved_ = saved_ > 0 ? saved_ - 1 : -1;
   }

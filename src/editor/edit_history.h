@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ class EditHistory {
   void Push(EditStep step);
   void Trim();
 
-  std::vector<EditStep> steps_;
+  std::deque<EditStep> steps_;  // the oldest go from the front when full
   size_t position_ = 0;  // steps done; those after it can be redone
   long saved_ = 0;       // the position of the saved text; -1: none any more
   size_t bytes_ = 0;

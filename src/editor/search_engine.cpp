@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "views/error_handlers.h"
 
@@ -20,38 +24,85 @@ constexpr std::array<uint8_t, 256> kUpper = [] {
   return t;
 }();
 
-// Upper-case copies for a search that ignores case. A line is at most 121
-// bytes, so the copy is kept on the stack; anything longer goes to spill_.
-class Folding {
+// The pattern as it is compared: upper case when case is ignored. A line is
+// at most 121 bytes and a search text shorter still, so the copy is kept
+// on the stack; anything longer goes to spill_.
+class Pattern {
  public:
-  std::string_view Of(std::string_view s) {
-    char* out = s.size() <= sizeof buffer_ ? buffer_ : (spill_.resize(s.size()), spill_.data());
-    for (size_t i = 0; i < s.size(); ++i)
-      out[i] = static_cast<char>(kUpper[static_cast<uint8_t>(s[i])]);
-    return {out, s.size()};
+  Pattern(std::string_view p, bool caseSensitive) : fold_(!caseSensitive) {
+    if (!fold_) {
+      view_ = p;
+      return;
+    }
+    char* out = p.size() <= sizeof buffer_ ? buffer_ : (spill_.resize(p.size()), spill_.data());
+    for (size_t i = 0; i < p.size(); ++i)
+      out[i] = static_cast<char>(kUpper[static_cast<uint8_t>(p[i])]);
+    view_ = {out, p.size()};
+    if (!p.empty()) {
+      const auto first = static_cast<uint8_t>(out[0]);
+      lowerFirst_ = first >= 'A' && first <= 'Z' ? static_cast<uint8_t>(first + 32) : first;
+    }
   }
+  Pattern(const Pattern&) = delete;
+  Pattern& operator=(const Pattern&) = delete;
+
+  // The first place at or after `from` where the pattern stands in `u`;
+  // npos for none. With case ignored, "a".."z" of `u` count as "A".."Z".
+  size_t FindIn(std::string_view u, size_t from) const {
+    if (!fold_) return u.find(view_, from);
+    const size_t k = view_.size();
+    if (k == 0 || u.size() < k) return std::string_view::npos;
+    const size_t last = u.size() - k;  // the last place a match can start
+    size_t at = from;
+#if defined(__SSE2__)
+    // Sixteen places at a time are looked at for the first byte in either
+    // case; only those are compared further.
+    const __m128i upper = _mm_set1_epi8(view_[0]);
+    const __m128i lower = _mm_set1_epi8(static_cast<char>(lowerFirst_));
+    for (; at + 16 <= u.size() && at <= last; at += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u.data() + at));
+      auto marks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, upper), _mm_cmpeq_epi8(x, lower))));
+      for (; marks != 0; marks &= marks - 1) {
+        const size_t place = at + static_cast<size_t>(std::countr_zero(marks));
+        if (place > last) return std::string_view::npos;
+        if (RestMatches(u, place)) return place;
+      }
+    }
+#endif
+    for (; at <= last; ++at)
+      if (kUpper[static_cast<uint8_t>(u[at])] == static_cast<uint8_t>(view_[0]) &&
+          RestMatches(u, at))
+        return at;
+    return std::string_view::npos;
+  }
+  size_t size() const { return view_.size(); }
+  bool empty() const { return view_.empty(); }
 
  private:
+  // Whether the bytes after the first one match at `at` (case folded).
+  bool RestMatches(std::string_view u, size_t at) const {
+    for (size_t i = 1; i < view_.size(); ++i)
+      if (kUpper[static_cast<uint8_t>(u[at + i])] != static_cast<uint8_t>(view_[i])) return false;
+    return true;
+  }
+
+  bool fold_;
+  uint8_t lowerFirst_ = 0;  // the first byte as a line may also hold it
+  std::string_view view_;
   char buffer_[256];
   std::string spill_;
 };
 
-int FindInView(std::string_view line, int skip, std::string_view pattern, bool caseSensitive,
-               bool wholeWords) {
-  if (pattern.empty() || skip < 0 || static_cast<size_t>(skip) >= line.size()) return 0;
+int FindInView(std::string_view line, int skip, const Pattern& p, bool wholeWords) {
+  if (p.empty() || skip < 0 || static_cast<size_t>(skip) >= line.size()) return 0;
   // Every line of a search comes through here: the rest of the line is
-  // looked at in place, or in a folded copy when case is ignored.
-  std::string_view u = line.substr(static_cast<size_t>(skip));
-  std::string_view p = pattern;
-  Folding lineCopy, patternCopy;
-  if (!caseSensitive) {
-    u = lineCopy.Of(u);
-    p = patternCopy.Of(p);
-  }
+  // looked at in place.
+  const std::string_view u = line.substr(static_cast<size_t>(skip));
   auto wordByteAt = [&](size_t i) {
     return i < u.size() && IsWordByte(static_cast<uint8_t>(u[i]));
   };
-  for (size_t at = u.find(p); at != std::string_view::npos; at = u.find(p, at + 1)) {
+  for (size_t at = p.FindIn(u, 0); at != std::string_view::npos; at = p.FindIn(u, at + 1)) {
     const bool touches =
         wholeWords && ((at > 0 && wordByteAt(at - 1)) || wordByteAt(at + p.size()));
     if (!touches) return skip + static_cast<int>(at) + 1;
@@ -60,9 +111,7 @@ int FindInView(std::string_view line, int skip, std::string_view pattern, bool c
 }
 
 // CurrentLineText for the lines of one walk over an unchanging buffer, as
-// views that last until the next line is read. The list is singly linked:
-// a line of the working window after the one read before is reached from
-// there, not from the head.
+// views that last until the next line is read.
 class LineReader {
  public:
   explicit LineReader(const EditBuffer& b) : b_(b) {}
@@ -73,21 +122,15 @@ class LineReader {
       slot_ = b_.xmsHandle != 0 ? b_.ReadSlot(textLine - 1) : std::string();
       return slot_;
     }
-    if (record_ == nullptr || listLine < at_) {
-      record_ = b_.lineHead;
-      at_ = 1;
-    }
-    for (; record_ != nullptr && at_ < listLine; ++at_) record_ = record_->next;
-    if (record_ == nullptr) return {};
+    const LineRecord* r = b_.ListRecord(listLine);
+    if (r == nullptr) return {};
     // The record's slot image: its length byte, then the bytes.
-    return {reinterpret_cast<const char*>(record_->text + 1),
-            std::min<size_t>(record_->text[0], kMaxLineBytes)};
+    return {reinterpret_cast<const char*>(r->text + 1),
+            std::min<size_t>(r->text[0], kMaxLineBytes)};
   }
 
  private:
   const EditBuffer& b_;
-  const LineRecord* record_ = nullptr;
-  int at_ = 0;  // the list line of record_
   std::string slot_;
 };
 
@@ -100,7 +143,7 @@ bool IsWordByte(uint8_t b) {
 
 int FindInLine(const std::string& line, int skip, const std::string& pattern, bool caseSensitive,
                bool wholeWords) {
-  return FindInView(line, skip, pattern, caseSensitive, wholeWords);
+  return FindInView(line, skip, Pattern(pattern, caseSensitive), wholeWords);
 }
 
 std::string CurrentLineText(const EditBuffer& b, int textLine) {
@@ -151,6 +194,7 @@ std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s,
   const bool backwards = s.direction == search::kBackwards;
   const int k = static_cast<int>(s.searchText.size());
   LineReader lines(b);
+  const Pattern pattern(s.searchText, s.caseSensitive != 0);
   for (;;) {
     if (views::BreakFlag != 0) return std::nullopt;
     if (b.searchLine < 1 || b.searchLine > b.totalLines) {
@@ -160,8 +204,7 @@ std::optional<SearchMatch> FindNextMatch(EditBuffer& b, const SearchSettings& s,
       return std::nullopt;
     }
     const std::string_view text = lines.Text(b.searchLine);
-    const int c =
-        FindInView(text, b.searchSkip, s.searchText, s.caseSensitive != 0, s.wholeWords != 0);
+    const int c = FindInView(text, b.searchSkip, pattern, s.wholeWords != 0);
     if (c != 0) {
       if (lineText != nullptr) lineText->assign(text);
       return SearchMatch{b.searchLine, c, k};
@@ -179,10 +222,16 @@ std::optional<std::string> ReplacedLine(const std::string& line, const SearchMat
                                         const std::string& replacement) {
   const size_t at = static_cast<size_t>(m.column - 1);
   if (at > line.size()) return std::nullopt;
-  std::string out = line.substr(0, at) + replacement;
-  if (at + static_cast<size_t>(m.length) < line.size())
-    out += line.substr(at + static_cast<size_t>(m.length));
-  if (out.size() > static_cast<size_t>(kMaxLineBytes)) return std::nullopt;
+  const std::string_view whole(line);
+  const std::string_view head = whole.substr(0, at);
+  const std::string_view tail = at + static_cast<size_t>(m.length) < line.size()
+                                    ? whole.substr(at + static_cast<size_t>(m.length))
+                                    : std::string_view();
+  if (head.size() + replacement.size() + tail.size() > static_cast<size_t>(kMaxLineBytes))
+    return std::nullopt;
+  std::string out;
+  out.reserve(head.size() + replacement.size() + tail.size());
+  out.append(head).append(replacement).append(tail);
   return out;
 }
 

@@ -23,6 +23,7 @@ namespace dos_attr = platform::dos_attr;
 constexpr uint8_t kFileAttrs =
     dos_attr::kReadOnly | dos_attr::kHidden | dos_attr::kSystem | dos_attr::kArchive;
 constexpr size_t kWriteChunk = 16384;
+constexpr int kSlotsPerMove = 256;  // store slots a load or save moves at a time
 
 platform::Dos& TheDos() { return platform::Machine::Current().dos; }
 
@@ -64,11 +65,17 @@ class ProgressShown {
   ProgressShown(const ProgressShown&) = delete;
   ProgressShown& operator=(const ProgressShown&) = delete;
   void Set(int done, int total) {
-    if (bar_ != nullptr && total > 0) bar_->SetFraction(static_cast<double>(done) / total);
+    if (bar_ == nullptr || total <= 0) return;
+    // The bar shows whole percents: only a new one is handed on.
+    const int64_t percent = int64_t{done} * 100 / total;
+    if (percent == handedOn_) return;
+    handedOn_ = percent;
+    bar_->SetFraction(static_cast<double>(done) / total);
   }
 
  private:
   controls::ProgressBar* bar_;
+  int64_t handedOn_ = -1;
 };
 
 // Passes another source's bytes on and shows them to a sniffer.
@@ -104,6 +111,37 @@ bool ExtIs(const std::string& name, const char* ext) {
   return platform::EqualNoCase(screen::SplitPath(name).ext, std::string(".") + ext);
 }
 
+// A loaded text's lines on their way into the store, handed over a few
+// hundred at a time. When the store cannot grow enough for a whole batch,
+// its lines go one by one, so every line that fits is kept.
+class StoreFiller {
+ public:
+  explicit StoreFiller(EditBuffer& b) : b_(b) {}
+  // False once a line could not be stored.
+  bool Add(std::string_view line) {
+    LineRecord::MakeImage(line, &images_[static_cast<size_t>(count_) * kSlotBytes]);
+    return ++count_ < kSlotsPerMove || Flush();
+  }
+  // Hands over what is gathered; false when not all of it could be stored.
+  bool Flush() {
+    bool ok = b_.AppendImagesToStore(images_.data(), count_);
+    if (!ok) {
+      int k = 0;
+      while (k < count_ && b_.AppendImagesToStore(&images_[static_cast<size_t>(k) * kSlotBytes], 1))
+        ++k;
+      ok = k == count_;
+    }
+    count_ = 0;
+    return ok;
+  }
+
+ private:
+  EditBuffer& b_;
+  std::vector<uint8_t> images_ =
+      std::vector<uint8_t>(static_cast<size_t>(kSlotsPerMove) * kSlotBytes);
+  int count_ = 0;
+};
+
 // Extensions a save may use for its own files beside the one it writes.
 std::vector<std::string> SpareExtensions() {
   std::vector<std::string> exts{"$$$"};
@@ -125,20 +163,22 @@ class LineWriter {
                          TheEditorSettings.generateTabs != 0, LineEndBytes(form.lineEnd)};
     if (form.encoding == TextEncoding::kUtf8 && form.utf8Bom) bom_ = "\xEF\xBB\xBF";
   }
-  bool Add(const std::string& line) {
+  bool Add(std::string_view line) {
     AppendEncodedLine(pending_, line, format_);
     return pending_.size() < kWriteChunk || Flush();
   }
   bool Flush() {
     // Only whole lines are pending, so no character is split here.
-    std::string bytes = bom_ + ForFile(pending_, form_.encoding);
-    bom_.clear();
-    pending_.clear();
-    if (bytes.empty()) return ok_;
+    if (form_.encoding == TextEncoding::kUtf8) {
+      pending_ = bom_ + ForFile(pending_, form_.encoding);
+      bom_.clear();
+    }
+    if (pending_.empty()) return ok_;
     uint32_t written = 0;
-    const auto n = static_cast<uint32_t>(bytes.size());
-    if (TheDos().Write(handle_, bytes.data(), n, written) != dos_error::kOk || written != n)
+    const auto n = static_cast<uint32_t>(pending_.size());
+    if (TheDos().Write(handle_, pending_.data(), n, written) != dos_error::kOk || written != n)
       ok_ = false;
+    pending_.clear();
     return ok_;
   }
 
@@ -155,9 +195,18 @@ bool WriteText(TextViewer& v, uint16_t handle) {
   ProgressShown progress(v);
   LineWriter out(handle, v.fileForm);
   if (v.xmsHandle != 0) {
-    for (int i = 0; i < v.totalLines; ++i) {
-      if (!out.Add(v.ReadSlot(i))) return false;
-      progress.Set(i + 1, v.totalLines);
+    // The store's slots come out a few hundred at a time.
+    std::vector<uint8_t> images(static_cast<size_t>(kSlotsPerMove) * kSlotBytes);
+    for (int first = 0; first < v.totalLines; first += kSlotsPerMove) {
+      const int n = std::min(kSlotsPerMove, v.totalLines - first);
+      if (!v.ReadSlots(first, n, images.data())) return false;
+      for (int k = 0; k < n; ++k) {
+        const uint8_t* image = &images[static_cast<size_t>(k) * kSlotBytes];
+        const std::string_view line(reinterpret_cast<const char*>(image + 1),
+                                    std::min<size_t>(image[0], kMaxLineBytes));
+        if (!out.Add(line)) return false;
+        progress.Set(first + k + 1, v.totalLines);
+      }
     }
   } else {
     int i = 0;
@@ -418,15 +467,20 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   {
     ProgressShown progress(v);
     std::string line;
-    while (result.loadedLines < toRead && reader.Next(line)) {
-      const bool stored = withStore ? v.AppendToStore(line) : v.AppendLine(line);
-      if (!stored) {
-        result.cuts.unstoredLines = toRead - result.loadedLines;
+    StoreFiller filler(v);
+    int read = 0;
+    bool full = false;
+    while (read < toRead && reader.Next(line)) {
+      ++read;
+      if (withStore ? !filler.Add(line) : !v.AppendLine(line)) {
+        full = true;
         break;
       }
-      ++result.loadedLines;
-      progress.Set(result.loadedLines, toRead);
+      progress.Set(read, toRead);
     }
+    if (withStore && !full && !filler.Flush()) full = true;
+    result.loadedLines = withStore ? v.totalLines : read - (full ? 1 : 0);
+    if (full) result.cuts.unstoredLines = toRead - result.loadedLines;
     dos.Close(handle);
     result.readFailed =
         source.failed || (result.cuts.unstoredLines == 0 && result.loadedLines < toRead);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "editor/edit_buffer.h"
 
@@ -17,59 +20,127 @@ constexpr int kEndOfFileMark = 0x1A;
 
 int NextTabStop(int column) { return (column / kTabColumns + 1) * kTabColumns; }
 
-// How many bytes from `from` come before the first CR, LF or Ctrl-Z (at most
-// `avail`). Eight bytes are looked at a time: a byte lane is zero in
-// `x ^ pattern` exactly where the byte is the pattern's byte, and the lowest
-// lane the zero test marks is the first such byte (a false mark can only
-// stand above a true one).
-size_t PlainRun(const char* from, size_t avail) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+
+// The byte lanes of x that hold b: a lane is zero in `x ^ (b x 8)` exactly
+// where the byte is b, and the lowest lane the zero test marks is the first
+// such byte (a false mark can only stand above a true one).
+uint64_t LanesOf(uint64_t x, char b) {
   constexpr uint64_t kHighs = 0x8080808080808080ULL;
-  auto zeroLanes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  const uint64_t v = x ^ (kOnes * static_cast<uint8_t>(b));
+  return (v - kOnes) & ~v & kHighs;
+}
+
+// The first marked lane of a word read from memory.
+size_t FirstLane(uint64_t marks) { return static_cast<size_t>(std::countr_zero(marks)) / 8; }
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// How many bytes from `from` come before the first CR, LF or Ctrl-Z (at most
+// `avail`), looked at sixteen at a time where the processor compares
+// vectors of bytes, else eight at a time.
+size_t PlainRun(const char* from, size_t avail) {
   size_t n = 0;
-  while (n + 8 <= avail) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(kCr), lf = _mm_set1_epi8(kLf);
+  const __m128i eof = _mm_set1_epi8(kEndOfFileMark);
+  while (n + 16 <= avail) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + n));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, cr), _mm_cmpeq_epi8(x, lf)),
+                                      _mm_cmpeq_epi8(x, eof));
+    const auto marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (marks != 0) return n + static_cast<size_t>(std::countr_zero(marks));
+    n += 16;
+  }
+#endif
+  while (kLittleEndian && n + 8 <= avail) {
     uint64_t x = 0;
     std::memcpy(&x, from + n, 8);
-    const uint64_t marks = zeroLanes(x ^ (kOnes * kCr)) | zeroLanes(x ^ (kOnes * kLf)) |
-                           zeroLanes(x ^ (kOnes * kEndOfFileMark));
-    if (marks != 0) {
-      if constexpr (std::endian::native == std::endian::little)
-        return n + static_cast<size_t>(std::countr_zero(marks)) / 8;
-      break;
-    }
+    const uint64_t marks = LanesOf(x, kCr) | LanesOf(x, kLf) | LanesOf(x, kEndOfFileMark);
+    if (marks != 0) return n + FirstLane(marks);
     n += 8;
   }
   while (n < avail && from[n] != kCr && from[n] != kLf && from[n] != kEndOfFileMark) ++n;
   return n;
 }
 
-// Appends the line with its runs of spaces made TABs where that keeps it
-// the same once read back (see CompressTabs).
-void AppendCompressedTabs(std::string& out, std::string_view line) {
+// The bytes CompressTabsInto may write beyond the line's own length (its
+// result is never longer than the line, but it stores whole words).
+constexpr size_t kCompressSlack = 8;
+
+// The TABs for the run of spaces from column `start` to `end`, into o; see
+// CompressTabs. Answers the end of what was written.
+char* RunOfSpaces(char* o, int start, int end) {
+  for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
+    *o++ = stop - start >= 2 ? kTab : ' ';
+    start = stop;
+  }
+  // Fewer than eight spaces are left after the last stop.
+  std::memcpy(o, "        ", 8);
+  return o + (end - start);
+}
+
+// A line with TABs of its own: their columns are counted byte by byte.
+char* CompressTabsCounting(char* o, std::string_view line) {
   int column = 0;
-  size_t i = 0;
-  while (i < line.size()) {
-    // Everything up to the next space goes as it is.
-    size_t j = std::min(line.find(' ', i), line.size());
-    const std::string_view piece = line.substr(i, j - i);
-    if (piece.find(kTab) == std::string_view::npos)
-      column += static_cast<int>(piece.size());
-    else
-      for (const char c : piece) column = c == kTab ? NextTabStop(column) : column + 1;
-    out.append(piece);
-    i = j;
-    if (i == line.size()) break;
+  for (size_t i = 0; i < line.size();) {
+    const char c = line[i];
+    if (c != ' ') {
+      *o++ = c;
+      column = c == kTab ? NextTabStop(column) : column + 1;
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
     while (j < line.size() && line[j] == ' ') ++j;
     const int end = column + static_cast<int>(j - i);
-    int start = column;
-    for (int stop = NextTabStop(start); stop <= end; stop = NextTabStop(start)) {
-      out.push_back(stop - start >= 2 ? kTab : ' ');
-      start = stop;
-    }
-    out.append(static_cast<size_t>(end - start), ' ');
+    o = RunOfSpaces(o, column, end);
     column = end;
     i = j;
   }
+  return o;
+}
+
+// The line with its runs of spaces made TABs where that keeps it the same
+// once read back, written into o with room for line.size() + kCompressSlack
+// bytes; answers the end of what was written. Without a TAB in the line a
+// byte's column is its place, and the bytes between spaces go eight at a
+// time (the output never runs ahead of the input, so the room holds).
+char* CompressTabsInto(char* o, std::string_view line) {
+  const char* p = line.data();
+  const size_t n = line.size();
+  if (n == 0) return o;
+  if (std::memchr(p, kTab, n) != nullptr) return CompressTabsCounting(o, line);
+  size_t i = 0;
+  for (;;) {
+    for (;;) {
+      if (kLittleEndian && i + 8 <= n) {
+        uint64_t x = 0;
+        std::memcpy(&x, p + i, 8);
+        std::memcpy(o, &x, 8);
+        const uint64_t spaces = LanesOf(x, ' ');
+        const size_t k = spaces == 0 ? 8 : FirstLane(spaces);
+        o += k;
+        i += k;
+        if (spaces == 0) continue;
+        break;
+      }
+      while (i < n && p[i] != ' ') *o++ = p[i++];
+      break;
+    }
+    if (i == n) return o;
+    size_t j = i + 1;
+    while (j < n && p[j] == ' ') ++j;
+    o = RunOfSpaces(o, static_cast<int>(i), static_cast<int>(j));
+    i = j;
+  }
+}
+
+void AppendCompressedTabs(std::string& out, std::string_view line) {
+  const size_t base = out.size();
+  out.resize(base + line.size() + kCompressSlack);
+  char* end = CompressTabsInto(out.data() + base, line);
+  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string_view WithoutTrailingSpaces(std::string_view line) {
@@ -178,9 +249,32 @@ bool SourceLineReader::Skip() {
   return got;
 }
 
+// The lines Skip would pass over one by one, counted by their ends: an LF,
+// a CR, or a CR LF pair; bytes after the last end make one line more. A
+// Ctrl-Z that is the file's last byte is no part of the text, anywhere else
+// it is a byte of its line. The bytes are read exactly as far as Skip reads.
 int SourceLineReader::CountRest(int limit) {
   int n = 0;
-  while (n < limit && Skip()) ++n;
+  bool inLine = false;  // bytes of the line being counted have been seen
+  while (n < limit) {
+    if (pos_ == end_ && !Refill()) break;
+    const size_t run = PlainRun(buffer_.data() + pos_, end_ - pos_);
+    if (run > 0) {
+      inLine = true;
+      pos_ += run;
+      continue;
+    }
+    const char c = buffer_[pos_++];
+    if (c == kLf || c == kCr) {
+      if (c == kCr && Peek() == kLf) ++pos_;
+      ++n;
+      inLine = false;
+      continue;
+    }
+    if (Peek() < 0) break;  // the Ctrl-Z at the very end
+    inLine = true;
+  }
+  if (n < limit && inLine) ++n;
   return n;
 }
 

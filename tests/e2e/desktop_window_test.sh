@@ -8,17 +8,16 @@ binary=$(realpath "$1")
 work=$(mktemp -d)
 # No run reads or leaves settings outside this directory.
 export XDG_CONFIG_HOME="$work/config"
-display=:$((100 + RANDOM % 400))
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1366x768x24 || exit 1
+pids+=("$xvfb_pid")
 export DISPLAY=$display
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 0.5

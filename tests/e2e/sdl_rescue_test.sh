@@ -13,16 +13,8 @@ pid=
 trap 'kill $pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 
-start_display() {
-  display=:$((90 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "Xvfb did not start"; return 1
-}
+source "$(dirname "$0")/xvfb.sh"
+start_display() { start_xvfb 1400x1000x24; }
 
 # Starts Veltrane in $work/$1, opens a new window and types into it.
 start_with_text() {

@@ -7,13 +7,8 @@ work=$(mktemp -d)
 # No run reads or leaves settings outside this directory.
 export XDG_CONFIG_HOME="$work/config"
 trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1400x1000x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-  DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1400x1000x24 || exit 1
 cd "$work"
 # In a sanitizer build the X and D-Bus client libraries that SDL loads report
 # leaks of their own at exit; ours are checked by every other test.

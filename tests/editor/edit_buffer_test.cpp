@@ -303,7 +303,15 @@ TEST_F(EditBufferTest, WindowMovesWithEditsKeepTheWholeText) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   constexpr int kRows = 15;
   int moves = 0;
+  // A line looked at anywhere in the window, as a search or an edit does
+  // between the changes.
+  auto probe = [&](int step) {
+    if (b.lineCount == 0) return;
+    const int n = pick(1, b.lineCount);
+    ASSERT_EQ(b.GetLine(n), text[static_cast<size_t>(b.windowStart + n - 1)]) << "step " << step;
+  };
   for (int step = 0; step < 3000; ++step) {
+    ASSERT_NO_FATAL_FAILURE(probe(step));
     const int op = pick(0, 9);
     if (op < 3) {
       const int after = pick(0, b.lineCount);
@@ -328,6 +336,7 @@ TEST_F(EditBufferTest, WindowMovesWithEditsKeepTheWholeText) {
       if (b.windowStart != start) ++moves;
       if (newD >= 0 && newD < b.lineCount) b.topLine = newD;
     }
+    ASSERT_NO_FATAL_FAILURE(probe(step));
     ASSERT_EQ(b.totalLines, static_cast<int>(text.size()));
     ASSERT_EQ(Records(b), b.lineCount);
     ASSERT_LE(b.windowStart + b.lineCount, b.totalLines);

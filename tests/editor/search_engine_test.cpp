@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,45 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"gb2312NotFoldedOther", "\xB0\xE1", 0, "\xB0\xC1", false, false, 0},
         LineCase{"emptyPattern", "abc", 0, "", false, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FindInLongLines, EveryPlaceAlongALineIsFoundAsAFoldedCopyWouldFindIt) {
+  // Lines up to the longest, of letters in both cases, spaces, "_" and
+  // GB2312 bytes, searched for short patterns from every kind of start: the
+  // column is the one a search in an upper-case copy of the line finds.
+  std::mt19937 rng(7);
+  const std::string alphabet = "aAbB _\xB0\xC1\xE1";
+  auto folded = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return s;
+  };
+  auto expected = [&](const std::string& line, int skip, const std::string& pattern,
+                      bool caseSensitive, bool whole) {
+    const std::string u = caseSensitive ? line : folded(line);
+    const std::string p = caseSensitive ? pattern : folded(pattern);
+    for (size_t at = u.find(p, static_cast<size_t>(skip)); at != std::string::npos;
+         at = u.find(p, at + 1)) {
+      const bool before =
+          at > static_cast<size_t>(skip) && IsWordByte(static_cast<uint8_t>(u[at - 1]));
+      const bool after =
+          at + p.size() < u.size() && IsWordByte(static_cast<uint8_t>(u[at + p.size()]));
+      if (!whole || (!before && !after)) return static_cast<int>(at) + 1;
+    }
+    return 0;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(rng() % (kMaxLineBytes + 1), ' ');
+    for (char& c : line) c = alphabet[rng() % alphabet.size()];
+    std::string pattern(1 + rng() % 4, ' ');
+    for (char& c : pattern) c = alphabet[rng() % alphabet.size()];
+    const int skip = line.empty() ? 0 : static_cast<int>(rng() % line.size());
+    const bool caseSensitive = rng() % 4 == 0, whole = rng() % 3 == 0;
+    ASSERT_EQ(FindInLine(line, skip, pattern, caseSensitive, whole),
+              expected(line, skip, pattern, caseSensitive, whole))
+        << ::testing::PrintToString(line) << " skip " << skip << " pattern "
+        << ::testing::PrintToString(pattern) << " case " << caseSensitive << " whole " << whole;
+  }
+}
 
 TEST(WordBytes, TheFixedSet) {
   std::string words;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,74 @@ TEST(SourceFormatWrite, SavedAndLoadedAgainEveryLineComesBackUnchanged) {
   std::string bytes;
   for (const auto& line : text) AppendEncodedLine(bytes, line, {false, true});
   EXPECT_EQ(DecodeSource(bytes, kMaxLoadLines).lines, text);
+}
+
+TEST(SourceFormatLimits, CountingTheRestFindsTheLinesReadingWouldGive) {
+  // Bytes of every kind of line end, Ctrl-Z anywhere, short and across the
+  // reader's 8 KB chunks: the count (with and without a limit) is the number
+  // of lines the reader hands out.
+  std::mt19937 rng(31);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\x1A'};
+  auto linesRead = [](const std::string& bytes) {
+    StringSource source(bytes);
+    SourceLineReader reader(source);
+    std::string line;
+    int n = 0;
+    while (reader.Next(line)) ++n;
+    return n;
+  };
+  // A CR LF pair and a final Ctrl-Z on either side of the first chunk's end.
+  for (size_t at = 8189; at < 8195; ++at) {
+    std::string bytes(at, 'x');
+    bytes[at / 2] = '\n';
+    for (const std::string tail : {"\r\nz", "\r\n", "\r", "\x1A", "z\x1A"}) {
+      SCOPED_TRACE(std::to_string(at) + " bytes before " + ::testing::PrintToString(tail));
+      const std::string all = bytes + tail;
+      StringSource source(all);
+      SourceLineReader reader(source);
+      EXPECT_EQ(reader.CountRest(), linesRead(all));
+    }
+  }
+  for (int round = 0; round < 3000; ++round) {
+    const size_t length = round < 2900 ? rng() % 24 : 8000 + rng() % 9000;
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) {
+      const unsigned r = rng() % 64;
+      bytes += r < 5 ? alphabet[r] : (r < 40 ? 'x' : alphabet[rng() % 5]);
+    }
+    const int expected = linesRead(bytes);
+    StringSource source(bytes);
+    SourceLineReader reader(source);
+    ASSERT_EQ(reader.CountRest(), expected) << "bytes " << ::testing::PrintToString(bytes);
+    const int limit = expected / 2;
+    StringSource again(bytes);
+    SourceLineReader limited(again);
+    ASSERT_EQ(limited.CountRest(limit), limit);
+  }
+}
+
+TEST(SourceFormatWrite, RandomLinesReadBackAsTheSameColumns) {
+  // Runs of spaces of any length at any place, up to the longest line, some
+  // lines with TABs of their own: what is written reads back as the same
+  // columns, and never longer than the line.
+  std::mt19937 rng(2026);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 4000; ++round) {
+    std::string line;
+    const bool tabs = round % 4 == 0;
+    while (static_cast<int>(line.size()) < pick(0, kMaxLineBytes)) {
+      const int kind = pick(0, tabs ? 2 : 1);
+      if (kind == 0)
+        line += Spaces(pick(1, 20));
+      else if (kind == 1)
+        line += std::string(static_cast<size_t>(pick(1, 12)), static_cast<char>('a' + pick(0, 25)));
+      else
+        line += '\t';
+    }
+    const std::string written = CompressTabs(line);
+    ASSERT_EQ(ExpandTabs(written), ExpandTabs(line)) << "line \"" << line << "\"";
+    ASSERT_LE(written.size(), line.size());
+  }
 }
 
 }  // namespace

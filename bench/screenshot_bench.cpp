@@ -14,21 +14,29 @@
 namespace veltrane {
 namespace {
 
-void BM_ScreenshotPng(benchmark::State& state) {
-  platform::MachineConfig cfg;
-  cfg.virtualClock = true;
-  platform::Machine machine(cfg);
+// A desktop-like picture: a grey face, a blue window with a frame and lines
+// of 8 x 8 text.
+void DrawDesktopLikePicture() {
   screen::StartGraphics(screen::kernel::kDriverVga, screen::kernel::kModeVgaHi);
-  // A desktop-like picture: a grey face, a blue window with a frame and
-  // lines of 8 x 8 text.
   screen::FillBox(0, 0, 639, 479, 7);
   screen::Panel(60, 60, 580, 400, 1, 1);
   screen::kernel::SetColor(15);
   for (int y = 70; y < 390; y += 10)
     screen::kernel::OutTextXY(70, y, "LDAA  #$10    ; load the next byte and compare it");
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("veltrane-shot-" + std::to_string(::getpid()) + ".png"))
-                               .string();
+}
+
+std::string ScratchPng() {
+  return (std::filesystem::temp_directory_path() /
+          ("veltrane-shot-" + std::to_string(::getpid()) + ".png"))
+      .string();
+}
+
+void BM_ScreenshotPng(benchmark::State& state) {
+  platform::MachineConfig cfg;
+  cfg.virtualClock = true;
+  platform::Machine machine(cfg);
+  DrawDesktopLikePicture();
+  const std::string path = ScratchPng();
   for (auto _ : state) {
     if (!platform::host::WritePng(path, platform::host::Screenshot(machine.video, machine.mouse)))
       state.SkipWithError("cannot write the PNG");
@@ -38,6 +46,24 @@ void BM_ScreenshotPng(benchmark::State& state) {
   std::filesystem::remove(path, ec);
 }
 BENCHMARK(BM_ScreenshotPng)->Unit(benchmark::kMillisecond);
+
+// The same picture as the headless host writes it: straight from the
+// colour numbers, no RGB picture between.
+void BM_WriteScreenshot(benchmark::State& state) {
+  platform::MachineConfig cfg;
+  cfg.virtualClock = true;
+  platform::Machine machine(cfg);
+  DrawDesktopLikePicture();
+  const std::string path = ScratchPng();
+  for (auto _ : state) {
+    if (!platform::host::WriteScreenshot(path, machine.video, machine.mouse))
+      state.SkipWithError("cannot write the PNG");
+  }
+  std::error_code ec;
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+  std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_WriteScreenshot)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veltrane

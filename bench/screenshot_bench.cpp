@@ -1,5 +1,6 @@
-// A screenshot as the headless host takes it: the frame composed with the
-// mouse cursor, turned into RGB and written as a PNG file.
+// Screenshots: the frame composed with the mouse cursor and written as a
+// PNG file, through an RGB picture and, as the headless host does it,
+// straight from the colour numbers.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

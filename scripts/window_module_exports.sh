@@ -7,6 +7,7 @@
 #
 # Usage: window_module_exports.sh NM OUTPUT CORE_ARCHIVE MODULE_OBJECT...
 set -eu
+export LC_ALL=C  # one collation for sort and comm
 nm=$1
 out=$2
 core=$3
@@ -18,9 +19,17 @@ trap 'rm -f "$defined" "$named"' EXIT
 # POSIX output: "name type value size"; member headers end with a colon.
 "$nm" -g -P --defined-only "$core" | awk 'NF >= 2 && $2 != "U" { print $1 }' | sort -u >"$defined"
 "$nm" -g -P "$@" | awk 'NF >= 2 { print $1 }' | sort -u >"$named"
+exports=$(comm -12 "$defined" "$named")
+# An empty list would build a program whose window module cannot load: an
+# nm that cannot read the objects (LTO objects without the plugin, say)
+# stops the build here instead.
+if [ -z "$exports" ]; then
+  echo "window_module_exports.sh: $nm found none of the module's symbols in $core" >&2
+  exit 1
+fi
 {
   echo '{'
-  comm -12 "$defined" "$named" | sed 's/.*/  "&";/'
+  printf '%s\n' "$exports" | sed 's/.*/  "&";/'
   echo '};'
 } >"$out.tmp"
 mv "$out.tmp" "$out"

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <map>
-#include <vector>
 
 #include "platform/block_allocator.h"
+#include "platform/zeroed_memory.h"
 
 namespace veltrane::platform {
 
@@ -52,7 +52,7 @@ class XmsDriver {
   struct Block {
     uint32_t offsetKb;
     uint32_t sizeKb;
-    std::vector<uint8_t> bytes;
+    ZeroedMemory bytes;  // all zero when allocated
   };
   static constexpr size_t kMaxHandles = 128;
 

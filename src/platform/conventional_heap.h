@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "platform/block_allocator.h"
+#include "platform/zeroed_memory.h"
 
 namespace veltrane::platform {
 
@@ -31,7 +31,7 @@ class ConventionalHeap {
  private:
   static uint32_t Round(uint32_t size) { return (size + kGranule - 1) / kGranule * kGranule; }
 
-  std::unique_ptr<uint8_t[]> arena_;
+  ZeroedMemory arena_;
   BlockAllocator allocator_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace veltrane::platform {
 
@@ -25,9 +26,14 @@ uint16_t XmsDriver::Allocate(uint16_t kb, uint8_t* error) {
   // A zero-sized block is legal in XMS 3.00: it takes a handle and no space.
   std::optional<uint32_t> at = kb == 0 ? std::optional<uint32_t>(0) : space_.Allocate(kb);
   if (!at) return fail(kOutOfMemory);
+  ZeroedMemory bytes(static_cast<size_t>(kb) * 1024);
+  if (kb > 0 && bytes.data() == nullptr) {
+    space_.Release(*at, kb);
+    return fail(kOutOfMemory);
+  }
   while (blocks_.count(nextHandle_) || nextHandle_ == 0) ++nextHandle_;
   const uint16_t handle = nextHandle_++;
-  blocks_[handle] = Block{*at, kb, ZeroedBlock(static_cast<size_t>(kb) * 1024)};
+  blocks_.emplace(handle, Block{*at, kb, std::move(bytes)});
   if (error) *error = kOk;
   return handle;
 }

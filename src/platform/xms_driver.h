@@ -7,7 +7,7 @@
 #include <map>
 
 #include "platform/block_allocator.h"
-#include "platform/zeroed_block.h"
+#include "platform/zeroed_memory.h"
 
 namespace veltrane::platform {
 
@@ -52,7 +52,7 @@ class XmsDriver {
   struct Block {
     uint32_t offsetKb;
     uint32_t sizeKb;
-    ZeroedBlock bytes;
+    ZeroedMemory bytes;  // all zero when allocated
   };
   static constexpr size_t kMaxHandles = 128;
 

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
@@ -138,10 +139,10 @@ bool ToPaletteForm(const RgbImage& image, PaletteForm& form) {
 }
 
 // Screenshots are taken often and read back by tests and tools, so speed
-// counts for more than size: zlib level 1 and no row filters. `palette`
-// (when not null) is the image in palette form.
-bool WritePngRows(std::FILE* file, const RgbImage& image, const PaletteForm* palette,
-                  PngFailure& failure) {
+// counts for more than size: zlib level 1 and no row filters. The picture is
+// `palette` when that is not null, else the RGB rows `rgb`.
+bool WritePngRows(std::FILE* file, int width, int height, const PaletteForm* palette,
+                  const uint8_t* rgb, PngFailure& failure) {
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   if (png == nullptr) {
@@ -154,29 +155,84 @@ bool WritePngRows(std::FILE* file, const RgbImage& image, const PaletteForm* pal
     return false;
   }
   png_init_io(png, file);
-  const auto width = static_cast<png_uint_32>(image.width);
-  const auto height = static_cast<png_uint_32>(image.height);
+  const auto pngWidth = static_cast<png_uint_32>(width);
+  const auto pngHeight = static_cast<png_uint_32>(height);
   if (palette != nullptr) {
-    png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, pngWidth, pngHeight, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette->colours.data(), static_cast<int>(palette->colours.size()));
   } else {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, pngWidth, pngHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   }
   png_set_compression_level(png, 1);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
+  for (int y = 0; y < height; ++y) {
     const auto row = static_cast<size_t>(y);
     if (palette != nullptr)
       png_write_row(png, &palette->rows[row * palette->rowBytes]);
     else
-      png_write_row(png, &image.rgb[row * static_cast<size_t>(image.width) * 3]);
+      png_write_row(png, &rgb[row * static_cast<size_t>(width) * 3]);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool WritePngFile(const std::string& path, int width, int height, const PaletteForm* palette,
+                  const uint8_t* rgb, std::string* error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  PngFailure failure{};
+  const bool written = WritePngRows(file, width, height, palette, rgb, failure);
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return true;
+  if (error) *error = written ? std::strerror(errno) : failure.message;
+  std::remove(path.c_str());  // no half-written picture is left behind
+  return false;
+}
+
+// The palette form of colour numbers, as ToPaletteForm makes it of their
+// RGB image: palette entries in the order the colours first appear, numbers
+// of one colour sharing an entry.
+void ColoursToPaletteForm(const std::vector<uint8_t>& colours, int width, int height,
+                          PaletteForm& form) {
+  const auto& adapter = Video::Palette();
+  uint32_t rgbOf[16];
+  for (int k = 0; k < 16; ++k) rgbOf[k] = adapter[k] & 0xFFFFFFu;
+  int entryOf[16];
+  std::fill(std::begin(entryOf), std::end(entryOf), -1);
+  uint32_t known[16];
+  int count = 0;
+  auto entry = [&](uint8_t colour) {
+    const unsigned c = colour & 0x0Fu;
+    if (entryOf[c] < 0) {
+      int i = 0;
+      while (i < count && known[i] != rgbOf[c]) ++i;
+      if (i == count) known[count++] = rgbOf[c];
+      entryOf[c] = i;
+    }
+    return static_cast<unsigned>(entryOf[c]);
+  };
+  form.rowBytes = (static_cast<size_t>(width) + 1) / 2;
+  form.rows.assign(form.rowBytes * static_cast<size_t>(height), 0);
+  const uint8_t* p = colours.data();
+  uint8_t* out = form.rows.data();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; x += 2, ++out) {
+      unsigned pair = entry(*p++) << 4;
+      if (x + 1 < width) pair |= entry(*p++);
+      *out = static_cast<uint8_t>(pair);
+    }
+  }
+  for (int i = 0; i < count; ++i)
+    form.colours.push_back(png_color{static_cast<png_byte>(known[i] >> 16),
+                                     static_cast<png_byte>(known[i] >> 8),
+                                     static_cast<png_byte>(known[i])});
 }
 
 }  // namespace
@@ -188,20 +244,17 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     if (error) *error = "not a whole RGB image";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    if (error) *error = std::strerror(errno);
-    return false;
-  }
   PaletteForm palette;
   const bool fewColours = ToPaletteForm(image, palette);
-  PngFailure failure{};
-  const bool written = WritePngRows(file, image, fewColours ? &palette : nullptr, failure);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return true;
-  if (error) *error = written ? std::strerror(errno) : failure.message;
-  std::remove(path.c_str());  // no half-written picture is left behind
-  return false;
+  return WritePngFile(path, image.width, image.height, fewColours ? &palette : nullptr,
+                      image.rgb.data(), error);
+}
+
+bool WriteScreenshot(const std::string& path, const Video& video, const MouseDriver& mouse,
+                     std::string* error) {
+  PaletteForm palette;
+  ColoursToPaletteForm(ComposeFrame(video, mouse), Video::kWidth, Video::kHeight, palette);
+  return WritePngFile(path, Video::kWidth, Video::kHeight, &palette, nullptr, error);
 }
 
 std::optional<RgbImage> ReadPng(const std::string& path) {

@@ -38,6 +38,10 @@ RgbImage Screenshot(const Video& video, const MouseDriver& mouse);
 
 // False (and `error` set when given) when the file cannot be written.
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error = nullptr);
+// WritePng of Screenshot(video, mouse), the same file, made straight from the
+// colour numbers without the RGB image between.
+bool WriteScreenshot(const std::string& path, const Video& video, const MouseDriver& mouse,
+                     std::string* error = nullptr);
 std::optional<RgbImage> ReadPng(const std::string& path);
 
 }  // namespace veltrane::platform::host

@@ -225,7 +225,7 @@ void HeadlessHost::Run(const Step& step, Machine& machine) {
       break;
     case K::kShot: {
       std::string error;
-      if (!WritePng(step.path, Screenshot(machine.video, machine.mouse), &error))
+      if (!WriteScreenshot(step.path, machine.video, machine.mouse, &error))
         Fail(3, source_ + ":" + std::to_string(step.line) + ": cannot write " + step.path + ": " +
                     error);
       break;

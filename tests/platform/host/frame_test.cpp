@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "platform/mouse_driver.h"
 #include "platform/video.h"
@@ -85,6 +88,56 @@ TEST(FrameTest, PngKeepsThePixelsWhateverTheNumberOfColours) {
     EXPECT_EQ(back->rgb, image.rgb);
   }
   std::filesystem::remove(path);
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The headless host's screenshot is made straight from the colour numbers:
+// it must be the very file the RGB way gives, cursor and all.
+TEST(FrameTest, ScreenshotFilesAreTheFilesOfTheRgbPicture) {
+  struct Case {
+    const char* name;
+    int colours;  // 1..16 numbers drawn at random, in this many kinds
+    bool cursor;
+  };
+  const Case cases[] = {{"one colour", 1, false},
+                        {"two colours and the arrow", 2, true},
+                        {"all sixteen", 16, false},
+                        {"all sixteen and the arrow", 16, true}};
+  const auto dir = std::filesystem::temp_directory_path();
+  const auto direct = dir / ("veltrane_shot_direct_" + std::to_string(getpid()) + ".png");
+  const auto viaRgb = dir / ("veltrane_shot_rgb_" + std::to_string(getpid()) + ".png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Video video;
+    uint32_t seed = 99;
+    for (int y = 0; y < Video::kHeight; ++y)
+      for (int x = 0; x < Video::kWidth; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        // Runs of a colour, numbers from the top of the range down.
+        video.PutPixel(x, y, static_cast<uint8_t>(15 - (seed >> 20) % c.colours));
+      }
+    MouseDriver mouse(true, 639, 479, nullptr);
+    if (c.cursor) mouse.ShowCursor();
+    ASSERT_TRUE(WriteScreenshot(direct.string(), video, mouse));
+    ASSERT_TRUE(WritePng(viaRgb.string(), Screenshot(video, mouse)));
+    const std::string bytes = FileBytes(direct);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_TRUE(bytes == FileBytes(viaRgb));
+    const std::optional<RgbImage> back = ReadPng(direct.string());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->rgb, Screenshot(video, mouse).rgb);
+  }
+  std::filesystem::remove(direct);
+  std::filesystem::remove(viaRgb);
+  std::string error;
+  Video video;
+  MouseDriver mouse(true, 639, 479, nullptr);
+  EXPECT_FALSE(WriteScreenshot("/nonexistent-dir/x.png", video, mouse, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

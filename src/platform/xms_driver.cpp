@@ -43,17 +43,7 @@ uint8_t XmsDriver::Free(uint16_t handle) {
   if (it == blocks_.end()) return kBadHandle;
   if (it->second.sizeKb > 0) space_.Release(it->second.offsetKb, it->second.sizeKb);
   blocks_.erase(it);
-  if (lastHandle_ == handle) lastBlock_ = nullptr;
   return kOk;
-}
-
-XmsDriver::Block* XmsDriver::Find(uint16_t handle) {
-  if (lastBlock_ != nullptr && lastHandle_ == handle) return lastBlock_;
-  auto it = blocks_.find(handle);
-  if (it == blocks_.end()) return nullptr;
-  lastHandle_ = handle;
-  lastBlock_ = &it->second;
-  return lastBlock_;
 }
 
 uint32_t XmsDriver::BlockSizeKb(uint16_t handle) const {
@@ -69,9 +59,9 @@ uint8_t XmsDriver::Move(const XmsMoveRequest& m) {
     if (!m.sourcePointer) return kBadSourceOffset;
     src = static_cast<const uint8_t*>(m.sourcePointer) + m.sourceOffset;
   } else {
-    const Block* block = Find(m.sourceHandle);
-    if (block == nullptr) return kBadSourceHandle;
-    const auto& bytes = block->bytes;
+    auto it = blocks_.find(m.sourceHandle);
+    if (it == blocks_.end()) return kBadSourceHandle;
+    const auto& bytes = it->second.bytes;
     if (m.sourceOffset > bytes.size() || m.length > bytes.size() - m.sourceOffset)
       return kBadSourceOffset;
     src = bytes.data() + m.sourceOffset;
@@ -80,9 +70,9 @@ uint8_t XmsDriver::Move(const XmsMoveRequest& m) {
     if (!m.destPointer) return kBadDestOffset;
     dst = static_cast<uint8_t*>(m.destPointer) + m.destOffset;
   } else {
-    Block* block = Find(m.destHandle);
-    if (block == nullptr) return kBadDestHandle;
-    auto& bytes = block->bytes;
+    auto it = blocks_.find(m.destHandle);
+    if (it == blocks_.end()) return kBadDestHandle;
+    auto& bytes = it->second.bytes;
     if (m.destOffset > bytes.size() || m.length > bytes.size() - m.destOffset)
       return kBadDestOffset;
     dst = bytes.data() + m.destOffset;

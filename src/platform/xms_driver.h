@@ -56,16 +56,10 @@ class XmsDriver {
   };
   static constexpr size_t kMaxHandles = 128;
 
-  // The block of a handle, or null. The last one found is kept: moves
-  // mostly go to and from one block in turn.
-  Block* Find(uint16_t handle);
-
   uint32_t capacityKb_;
   BlockAllocator space_;
   std::map<uint16_t, Block> blocks_;
   uint16_t nextHandle_ = 1;
-  uint16_t lastHandle_ = 0;
-  Block* lastBlock_ = nullptr;
 };
 
 }  // namespace veltrane::platform

@@ -110,21 +110,6 @@ TEST(XmsDriver, MovesBetweenTwoBlocksKeepTheirNeighboursZero) {
   EXPECT_EQ(xms.Move(across), XmsDriver::kBadDestHandle);
 }
 
-// Moves find their block quickly when it is the one used last; a freed
-// block must still be gone for them, and a new one found.
-TEST(XmsDriver, AFreedHandleIsRefusedRightAfterMovesToIt) {
-  XmsDriver xms(64);
-  const uint16_t h = xms.Allocate(1);
-  ASSERT_NE(h, 0);
-  EXPECT_EQ(WriteBlock(xms, h, 0, {1, 2}), XmsDriver::kOk);
-  EXPECT_EQ(xms.Free(h), XmsDriver::kOk);
-  EXPECT_EQ(WriteBlock(xms, h, 0, {3, 4}), XmsDriver::kBadDestHandle);
-  const uint16_t next = xms.Allocate(1);
-  ASSERT_NE(next, 0);
-  EXPECT_EQ(WriteBlock(xms, next, 0, {5, 6}), XmsDriver::kOk);
-  EXPECT_EQ(ReadBlock(xms, next, 0, 2), (std::vector<uint8_t>{5, 6}));
-}
-
 TEST(XmsDriver, AZeroSizedBlockTakesAHandleButNoBytes) {
   XmsDriver xms(64);
   const uint16_t h = xms.Allocate(0);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace veltrane::platform {
 
@@ -432,6 +435,19 @@ void Video::WriteColourCells(int column, int y, int rows, int count, const uint8
     int i = 0;
     for (int k = 0; k < runCount; ++k) {
       const uint64_t back = runs[k].back, change = runs[k].change;
+#if defined(__SSE2__)
+      // Two cells of a run at a time, in one 16-byte store.
+      const __m128i back2 = _mm_set1_epi64x(static_cast<int64_t>(back));
+      const __m128i change2 = _mm_set1_epi64x(static_cast<int64_t>(change));
+      for (const int end = runs[k].end; i + 2 <= end; i += 2, b += 2 * stride, out += 16) {
+        const __m128i left = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBitLanes[b[0]]));
+        const __m128i right =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kBitLanes[b[stride]]));
+        const __m128i lanes =
+            _mm_xor_si128(back2, _mm_and_si128(change2, _mm_unpacklo_epi64(left, right)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lanes);
+      }
+#endif
       for (const int end = runs[k].end; i < end; ++i, b += stride, out += 8) {
         const uint64_t lanes = back ^ (change & kBitLanes[*b]);
         std::memcpy(out, &lanes, sizeof lanes);

@@ -215,7 +215,7 @@ TEST_F(VideoAgainstModel, RegistersReadBackThroughTheirPorts) {
 // leave. Runs reach past either side of the screen and past its top.
 TEST_F(VideoAgainstModel, ColourCellsEqualFourPlaneWrites) {
   constexpr int kCells = 8;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 600; ++i) {
     const int column = static_cast<int>(rng_() % 88) - 4;
     const int y = static_cast<int>(rng_() % (kRows + 2)) - 2;
     const int rows = static_cast<int>(rng_() % kRows) + 1;
@@ -223,6 +223,12 @@ TEST_F(VideoAgainstModel, ColourCellsEqualFourPlaneWrites) {
     std::array<uint8_t, kCells> attributes{};
     for (uint8_t& b : bits) b = Random();
     for (uint8_t& a : attributes) a = Random();
+    // Half of the rounds in runs of one attribute, as a line of text has them
+    // (neighbouring cells of a run go out together).
+    if (i % 2 == 1)
+      for (int c = 1; c < kCells; ++c)
+        if (rng_() % 4 != 0)
+          attributes[static_cast<size_t>(c)] = attributes[static_cast<size_t>(c - 1)];
     ASSERT_TRUE(video_.PlainWrites());
     video_.WriteColourCells(column, y, rows, kCells, bits.data(), kRows, attributes.data());
     for (int c = 0; c < kCells; ++c) {

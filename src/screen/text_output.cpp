@@ -67,6 +67,22 @@ class CellWriter {
       if (++count_ == Video::kBytesPerRow) Flush();
       return;
     }
+    PutPlanes(column, y, rows, attribute);
+  }
+
+  // The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
+  void PutHalf(int column, int y, const uint8_t glyph[kGlyphBytes], int half, uint8_t attribute) {
+    uint8_t rows[kGlyphRows];
+    for (int r = 0; r < kGlyphRows; ++r) rows[r] = glyph[2 * r + half];
+    Put(column, y, rows, attribute);
+  }
+
+ private:
+  // Outside the plain state: the cell's bytes plane by plane. Kept out of
+  // line, so the plain path of a run of cells stays small.
+  [[gnu::noinline]] void PutPlanes(int column, int y, const uint8_t rows[kGlyphRows],
+                                   uint8_t attribute) {
+    using platform::Video;
     for (int plane = 0; plane < 4; ++plane) {
       machine_.ports.Out(kSequencerIndex, kMapMaskRegister);
       machine_.ports.Out(kSequencerData, static_cast<uint8_t>(1 << plane));
@@ -89,14 +105,6 @@ class CellWriter {
     }
   }
 
-  // The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
-  void PutHalf(int column, int y, const uint8_t glyph[kGlyphBytes], int half, uint8_t attribute) {
-    uint8_t rows[kGlyphRows];
-    for (int r = 0; r < kGlyphRows; ++r) rows[r] = glyph[2 * r + half];
-    Put(column, y, rows, attribute);
-  }
-
- private:
   void Flush() {
     if (count_ == 0) return;
     machine_.video.WriteColourCells(column_, y_, kGlyphRows, count_, bits_.data(), kGlyphRows,

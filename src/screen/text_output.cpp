@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/machine.h"
 #include "platform/video.h"
@@ -68,6 +69,34 @@ class CellWriter {
       return;
     }
     PutPlanes(column, y, rows, attribute);
+  }
+
+  // Single-byte characters in the cells from `column` on, one attribute
+  // each; in the plain state, with all of them on the screen, they join the
+  // run together.
+  void PutSingles(int column, int y, const char* chars, int n, const uint8_t* attributes) {
+    using platform::Video;
+    const bool inside = column >= 0 && column + n <= Video::kBytesPerRow && y >= 0 &&
+                        y + kGlyphRows <= Video::kHeight;
+    if (!plain_ || !inside) {
+      for (int i = 0; i < n; ++i)
+        Put(column + i, y, RomGlyph(static_cast<uint8_t>(chars[i])), attributes[i]);
+      return;
+    }
+    if (n <= 0) return;
+    wrote_ = true;
+    if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
+    if (count_ == 0) {
+      column_ = column;
+      y_ = y;
+    }
+    // The run ends at the screen's right edge at the latest, so it has room.
+    uint8_t* to = &bits_[static_cast<size_t>(count_) * kGlyphRows];
+    for (int i = 0; i < n; ++i, to += kGlyphRows)
+      std::memcpy(to, RomGlyph(static_cast<uint8_t>(chars[i])), kGlyphRows);
+    std::memcpy(&attributes_[static_cast<size_t>(count_)], attributes, static_cast<size_t>(n));
+    count_ += n;
+    if (count_ == Video::kBytesPerRow) Flush();
   }
 
   // The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
@@ -247,8 +276,12 @@ void PutTextSlice(int column, int y, int first, int count, const std::string& te
         cells.PutHalf(cellOf(k + 1), y, glyph, 1, attribute(k + 1));
       k += 2;
     } else {
-      cells.Put(cellOf(k), y, RomGlyph(Byte(text, k - 1)), attribute(k));
-      k += 1;
+      // The single-byte characters up to the next two-byte one or the end.
+      const int stop = std::min({end, kSliceAttributes + 1, length + 1});
+      int n = 1;
+      while (k + n < stop && !isDouble(k + n)) ++n;
+      cells.PutSingles(cellOf(k), y, text.data() + (k - 1), n, attributes + (k - 1));
+      k += n;
     }
   }
 }

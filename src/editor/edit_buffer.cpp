@@ -21,10 +21,7 @@ constexpr int kMoveChunk = 256;
 uint32_t KbForSlots(uint32_t slots) { return (slots * kSlotBytes + 1023) / 1024; }
 }  // namespace
 
-std::string LineRecord::Text() const {
-  const int n = std::min<int>(text[0], kMaxLineBytes);
-  return std::string(reinterpret_cast<const char*>(text + 1), static_cast<size_t>(n));
-}
+std::string LineRecord::Text() const { return std::string(View()); }
 
 void LineRecord::Store(const std::string& s) { MakeImage(s, text); }
 
@@ -138,8 +135,7 @@ bool EditBuffer::SetLine(int n, const std::string& text) {
     fault = EditFault::kLineTooLong;
     return false;
   }
-  const std::string_view old(reinterpret_cast<const char*>(r->text + 1),
-                             std::min<size_t>(r->text[0], kMaxLineBytes));
+  const std::string_view old = r->View();
   if (old != text && history.enabled) {
     std::vector<std::string> before, after;
     before.emplace_back(old);
@@ -224,16 +220,9 @@ bool EditBuffer::EnsureStoreSlots(int slots) {
 }
 
 bool EditBuffer::AppendToStore(const std::string& text) {
-  fault = EditFault::kNone;
-  if (xmsHandle == 0 || !EnsureStoreSlots(totalLines + 1)) {
-    fault = EditFault::kStoreFull;
-    return false;
-  }
   LineRecord image;
   image.Store(text);
-  WriteSlot(totalLines, image.text);
-  ++totalLines;
-  return true;
+  return AppendImagesToStore(image.text, 1);
 }
 
 bool EditBuffer::AppendImagesToStore(const uint8_t* images, int count) {
@@ -250,11 +239,8 @@ bool EditBuffer::AppendImagesToStore(const uint8_t* images, int count) {
 }
 
 std::string EditBuffer::ReadSlot(int slot) const {
-  if (xmsHandle == 0 || slot < 0 || slot >= xmsSlots) return {};
   LineRecord image;
-  screen::XmsMoveFromXms(image.text, xmsHandle, static_cast<uint32_t>(slot) * kSlotBytes,
-                         kSlotBytes);
-  return image.Text();
+  return ReadSlots(slot, 1, image.text) ? image.Text() : std::string();
 }
 
 bool EditBuffer::ReadSlots(int first, int count, uint8_t* images) const {

@@ -45,6 +45,12 @@ struct LineRecord {
   // The slot image of `s` (cut to 121 bytes) into image[0..121]: the length
   // byte and the bytes; what lies beyond them is never looked at.
   static void MakeImage(std::string_view s, uint8_t* image);
+  // The line a slot image holds, in place.
+  static std::string_view View(const uint8_t* image) {
+    return {reinterpret_cast<const char*>(image + 1),
+            image[0] < kMaxLineBytes ? image[0] : static_cast<size_t>(kMaxLineBytes)};
+  }
+  std::string_view View() const { return View(text); }
 };
 
 // A block mark: byte column from 1 and text line from 1. Marks count lines of

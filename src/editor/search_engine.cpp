@@ -123,10 +123,7 @@ class LineReader {
       return slot_;
     }
     const LineRecord* r = b_.ListRecord(listLine);
-    if (r == nullptr) return {};
-    // The record's slot image: its length byte, then the bytes.
-    return {reinterpret_cast<const char*>(r->text + 1),
-            std::min<size_t>(r->text[0], kMaxLineBytes)};
+    return r != nullptr ? r->View() : std::string_view();
   }
 
  private:

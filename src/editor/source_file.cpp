@@ -201,10 +201,7 @@ bool WriteText(TextViewer& v, uint16_t handle) {
       const int n = std::min(kSlotsPerMove, v.totalLines - first);
       if (!v.ReadSlots(first, n, images.data())) return false;
       for (int k = 0; k < n; ++k) {
-        const uint8_t* image = &images[static_cast<size_t>(k) * kSlotBytes];
-        const std::string_view line(reinterpret_cast<const char*>(image + 1),
-                                    std::min<size_t>(image[0], kMaxLineBytes));
-        if (!out.Add(line)) return false;
+        if (!out.Add(LineRecord::View(&images[static_cast<size_t>(k) * kSlotBytes]))) return false;
         progress.Set(first + k + 1, v.totalLines);
       }
     }

@@ -67,16 +67,7 @@ void Span(int xa, int xb, int y, int colour) {
   Screen().FillSpan(xa, xb, y, static_cast<uint8_t>(colour & 0x0F));
 }
 
-// The pattern with its bits in the opposite order.
-constexpr uint16_t Mirrored(uint16_t pattern) {
-  unsigned p = pattern;
-  p = ((p & 0xFF00u) >> 8) | ((p & 0x00FFu) << 8);
-  p = ((p & 0xF0F0u) >> 4) | ((p & 0x0F0Fu) << 4);
-  p = ((p & 0xCCCCu) >> 2) | ((p & 0x3333u) << 2);
-  p = ((p & 0xAAAAu) >> 1) | ((p & 0x5555u) << 1);
-  return static_cast<uint16_t>(p);
-}
-static_assert(Mirrored(0x8001) == 0x8001 && Mirrored(0x1234) == 0x2C48);
+static_assert(MirroredPattern(0x8001) == 0x8001 && MirroredPattern(0x1234) == 0x2C48);
 
 // A line along one row (y1 = y2) or one column (x1 = x2), as PlotLine
 // draws it, handed to the adapter as one pattern run from its leftmost or
@@ -106,7 +97,7 @@ void StraightLine(int x1, int y1, int x2, int y2, bool skipFirst, bool skipLast)
     // Run pixel j is point last - j: the mirrored pattern has point m's bit
     // at run position 15 - m, turned to put point last's bit first.
     start = from - last;
-    pattern = std::rotl(Mirrored(state.linePattern), ((15 - last) % 16 + 16) % 16);
+    pattern = std::rotl(MirroredPattern(state.linePattern), ((15 - last) % 16 + 16) % 16);
   }
   const int count = last - first + 1;
   const auto colour = static_cast<uint8_t>(state.colour & 0x0F);

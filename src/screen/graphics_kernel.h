@@ -64,14 +64,18 @@ void SetWriteMode(int mode);
 // bit 8 + j; it must show row bit 7 - j. The pattern is therefore the row
 // byte mirrored into the high byte (row 80h gives 0100h, row 01h gives
 // 8000h, row C0h gives 0300h), and the low byte is 0.
-constexpr uint16_t GlyphRowPattern(uint8_t row) {
-  // The byte mirrored: its halves, then pairs, then neighbouring bits swapped.
-  unsigned b = row;
-  b = ((b & 0xF0u) >> 4) | ((b & 0x0Fu) << 4);
-  b = ((b & 0xCCu) >> 2) | ((b & 0x33u) << 2);
-  b = ((b & 0xAAu) >> 1) | ((b & 0x55u) << 1);
-  return static_cast<uint16_t>(b << 8);
+// A 16-bit line pattern with its bits in the opposite order: halves, then
+// nibbles, pairs and neighbouring bits swapped.
+constexpr uint16_t MirroredPattern(uint16_t pattern) {
+  unsigned p = pattern;
+  p = ((p & 0xFF00u) >> 8) | ((p & 0x00FFu) << 8);
+  p = ((p & 0xF0F0u) >> 4) | ((p & 0x0F0Fu) << 4);
+  p = ((p & 0xCCCCu) >> 2) | ((p & 0x3333u) << 2);
+  p = ((p & 0xAAAAu) >> 1) | ((p & 0x5555u) << 1);
+  return static_cast<uint16_t>(p);
 }
+
+constexpr uint16_t GlyphRowPattern(uint8_t row) { return MirroredPattern(row); }
 
 // The pixels that line draws with that pattern, in the current colour and
 // write mode, in one masked write; the line style is left alone.

@@ -58,14 +58,9 @@ class CellWriter {
     if (y + kGlyphRows <= 0 || y >= Video::kHeight) return;
     wrote_ = true;
     if (plain_) {
-      if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
-      if (count_ == 0) {
-        column_ = column;
-        y_ = y;
-      }
-      std::copy(rows, rows + kGlyphRows, &bits_[static_cast<size_t>(count_) * kGlyphRows]);
+      std::copy(rows, rows + kGlyphRows, JoinRun(column, y));
       attributes_[static_cast<size_t>(count_)] = attribute;
-      if (++count_ == Video::kBytesPerRow) Flush();
+      Joined(1);
       return;
     }
     PutPlanes(column, y, rows, attribute);
@@ -85,18 +80,12 @@ class CellWriter {
     }
     if (n <= 0) return;
     wrote_ = true;
-    if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
-    if (count_ == 0) {
-      column_ = column;
-      y_ = y;
-    }
     // The run ends at the screen's right edge at the latest, so it has room.
-    uint8_t* to = &bits_[static_cast<size_t>(count_) * kGlyphRows];
+    uint8_t* to = JoinRun(column, y);
     for (int i = 0; i < n; ++i, to += kGlyphRows)
       std::memcpy(to, RomGlyph(static_cast<uint8_t>(chars[i])), kGlyphRows);
     std::memcpy(&attributes_[static_cast<size_t>(count_)], attributes, static_cast<size_t>(n));
-    count_ += n;
-    if (count_ == Video::kBytesPerRow) Flush();
+    Joined(n);
   }
 
   // The left (half 0) or right (half 1) 8 columns of a two-byte glyph.
@@ -132,6 +121,22 @@ class CellWriter {
                                      value);
       }
     }
+  }
+
+  // Where the rows of a cell at (column, y) go: the run goes on there, or
+  // what was gathered is written and a new run starts.
+  uint8_t* JoinRun(int column, int y) {
+    if (count_ > 0 && (y != y_ || column != column_ + count_)) Flush();
+    if (count_ == 0) {
+      column_ = column;
+      y_ = y;
+    }
+    return &bits_[static_cast<size_t>(count_) * kGlyphRows];
+  }
+  // n cells were put where JoinRun said; a run as wide as the screen goes out.
+  void Joined(int n) {
+    count_ += n;
+    if (count_ == platform::Video::kBytesPerRow) Flush();
   }
 
   void Flush() {

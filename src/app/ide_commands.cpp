@@ -21,6 +21,7 @@
 #include "comm/terminal_window.h"
 #include "comm/text_send_dialog.h"
 #include "controls/change_dir_dialog.h"
+#include "debug/sim_serial_line.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
@@ -219,6 +220,16 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       const comm::S19Image image = comm::RamImageFromS19(text, comm::BootRamBytes(chip));
       if (!image.error.empty()) {
         ShowBox(app, "Bootstrap Load", screen::FileNamePart(name) + ": " + image.error,
+                controls::mb::kOkButton, e);
+        return true;
+      }
+      // The simulated part is reset into its loader first, as the reset
+      // button of a board in bootstrap mode does.
+      std::string why;
+      if (debug::IsSimulatedLine(comm::TheCommSettings.line.linePort) &&
+          !app.Debug().ResetIntoLoader(name, text, why)) {
+        ShowBox(app, "Bootstrap Load", "COM" + std::to_string(comm::TheCommSettings.line.linePort) +
+                                           ": sim: " + why,
                 controls::mb::kOkButton, e);
         return true;
       }

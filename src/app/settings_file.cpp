@@ -235,7 +235,7 @@ const std::vector<Field>& Fields() {
       ChoiceField("debug", "chip", [](auto& s) -> auto& { return s.debug.chipChoice; },
                   {"e9", "a8"}),
       ChoiceField("debug", "mode", [](auto& s) -> auto& { return s.debug.modeChoice; },
-                  {"expanded", "single"}),
+                  {"expanded", "single", "bootstrap"}),
       NumberField(
           "debug", "eclock_khz", [](auto& s) -> auto& { return s.debug.eclockKhz; }, 100, 10000),
       FlagField(

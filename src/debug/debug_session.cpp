@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "hc11/disassembler.h"
 #include "platform/dos_path.h"
@@ -116,13 +117,33 @@ bool Session::Load(const ChipSetup& setup, std::string_view s19, std::optional<L
   ChipSetup s = setup;
   if (s.profile == nullptr) s.profile = &sim11::ProfileE9();
   auto mcu = std::make_unique<sim11::Mcu>(*s.profile, s.mode, s.eclockHz);
-  if (!sim11::LoadS19(mcu->chip, *image, e)) return say(e);
+  // A part reset in bootstrap mode gets the program over its serial line
+  // from its own loader; the S19 only has to fit the part's RAM.
+  const bool bootstrap = s.mode == sim11::OperatingMode::kBootstrap;
+  if (bootstrap) {
+    for (const sim11::S19Record& r : image->data)
+      for (size_t i = 0; i < r.bytes.size(); ++i)
+        if (r.address + i >= s.profile->ramSize) {
+          char at[8];
+          std::snprintf(at, sizeof at, "$%04X", static_cast<unsigned>((r.address + i) & 0xFFFF));
+          e.line = r.line;
+          e.message = std::string(at) + " is past the RAM the bootstrap loader fills";
+          return say(e);
+        }
+  } else if (!sim11::LoadS19(mcu->chip, *image, e)) {
+    return say(e);
+  }
   Unload();
   setup_ = s;
   mcu_ = std::move(mcu);
   chip_ = &mcu_->chip;
-  monitor_ = std::make_unique<sim11::Monitor>(*mcu_);
-  monitor_->Install();
+  if (bootstrap) {
+    loader_ = std::make_unique<sim11::Bootloader>(*mcu_);
+    loader_->Install();
+  } else {
+    monitor_ = std::make_unique<sim11::Monitor>(*mcu_);
+    monitor_->Install();
+  }
   SciWire::The().Attach(mcu_.get());
   tracer_ = std::make_unique<Tracer>(*this);
   map_ = std::move(map);
@@ -140,6 +161,7 @@ bool Session::Load(const ChipSetup& setup, std::string_view s19, std::optional<L
 void Session::Unload() {
   if (mcu_) SciWire::The().Attach(nullptr);
   monitor_.reset();
+  loader_.reset();
   mcu_.reset();
   chip_ = nullptr;
   tracer_.reset();
@@ -368,8 +390,10 @@ bool Session::Handle(const sim11::Stop& stop) {
 void Session::Reset() {
   if (!Loaded()) return;
   chip_->Reset();
-  // The board's monitor comes first after a reset, as after the load.
-  monitor_->Install();
+  // The board's monitor (or the part's bootstrap loader) comes first after
+  // a reset, as after the load.
+  if (monitor_) monitor_->Install();
+  if (loader_) loader_->Install();
   for (Breakpoint& b : breakpoints_) b.hits = 0;
   armed_ = false;
   previous_ = chip_->Regs();

@@ -25,6 +25,7 @@
 #include "debug/line_map.h"
 #include "sim11/chip.h"
 #include "sim11/mcu.h"
+#include "sim11/bootloader.h"
 #include "sim11/monitor.h"
 
 namespace veltrane::debug {
@@ -87,6 +88,8 @@ class Session {
   sim11::Chip* Chip() { return chip_; }
   const sim11::Chip* Chip() const { return chip_; }
   sim11::Mcu* Part() { return mcu_.get(); }
+  // The part's bootstrap loader, when it was reset in bootstrap mode.
+  const sim11::Bootloader* Loader() const { return loader_.get(); }
   const LineMap* Map() const { return map_ ? &*map_ : nullptr; }
   LineMap* Map() { return map_ ? &*map_ : nullptr; }
   const std::string& Source() const { return source_; }
@@ -169,7 +172,8 @@ class Session {
   bool fixedSlices_;
   ChipSetup setup_;
   std::unique_ptr<sim11::Mcu> mcu_;
-  std::unique_ptr<sim11::Monitor> monitor_;
+  std::unique_ptr<sim11::Monitor> monitor_;  // or, in bootstrap mode:
+  std::unique_ptr<sim11::Bootloader> loader_;
   sim11::Chip* chip_ = nullptr;  // mcu_'s
   std::unique_ptr<Tracer> tracer_;
   std::optional<LineMap> map_;

@@ -20,7 +20,7 @@ struct StoredBreakpoint {
 
 struct DebugSettings {
   uint8_t chipChoice = 1;   // 1 = 68HC11E9, 2 = 68HC11A8
-  uint8_t modeChoice = 1;   // 1 = expanded, 2 = single-chip
+  uint8_t modeChoice = 1;   // 1 = expanded, 2 = single-chip, 3 = bootstrap
   int32_t eclockKhz = 2000;  // the E clock (a quarter of the crystal)
   uint8_t fullSpeed = 0;    // 1: as fast as the host runs it, else the E clock's pace
   std::vector<StoredBreakpoint> breakpoints;

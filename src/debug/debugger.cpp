@@ -65,8 +65,9 @@ std::string FullSpeedText(bool on) {
 ChipSetup SetupOf(const DebugSettings& s) {
   ChipSetup setup;
   setup.profile = s.chipChoice == 2 ? &sim11::ProfileA8() : &sim11::ProfileE9();
-  setup.mode = s.modeChoice == 2 ? sim11::OperatingMode::kSingleChip
-                                 : sim11::OperatingMode::kExpanded;
+  setup.mode = s.modeChoice == 2   ? sim11::OperatingMode::kSingleChip
+               : s.modeChoice == 3 ? sim11::OperatingMode::kBootstrap
+                                   : sim11::OperatingMode::kExpanded;
   setup.eclockHz = static_cast<uint32_t>(std::max<int32_t>(s.eclockKhz, 1)) * 1000;
   return setup;
 }
@@ -340,6 +341,35 @@ bool Debugger::Prepare(bool& fresh) {
   if (const LineMap* m = session_.Map())
     for (const std::string& f : m->Files()) stamps_[f] = editor::StampOf(f);
   fresh = true;
+  return true;
+}
+
+bool Debugger::ResetIntoLoader(const std::string& file, std::string_view s19, std::string& why) {
+  const ChipSetup wanted = SetupOf(TheDebugSettings);
+  if (wanted.mode != sim11::OperatingMode::kBootstrap) {
+    why = Gb("模拟器不在自举方式 (Debug > Simulator: 自举方式)");
+    return false;
+  }
+  if (session_.State() == SessionState::kRunning) session_.Stop();
+  const ChipSetup& loaded = session_.Setup();
+  if (session_.Loaded() && loaded.mode == wanted.mode && loaded.profile == wanted.profile &&
+      loaded.eclockHz == wanted.eclockHz) {
+    session_.Reset();
+  } else {
+    std::string error;
+    if (!session_.Load(wanted, s19, std::nullopt, FullPath(file), error)) {
+      why = screen::FileNamePart(file) + ": " + error;
+      return false;
+    }
+    loadedSetup_ = wanted;
+    stamps_.clear();
+  }
+  session_.SetFullSpeed(TheDebugSettings.fullSpeed != 0);
+  session_.Run();
+  if (session_.State() == SessionState::kRunning)
+    Started();
+  else
+    Stopped();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "debug/debug_desk.h"
@@ -65,6 +66,13 @@ class Debugger : public editor::LineMarks {
   // At the end of the program: breakpoints that moved with edits since
   // are written.
   void KeepAtEnd();
+  // Before a bootstrap load over the simulated line: the part the settings
+  // ask for, in bootstrap mode, reset and running its loader, as a board's
+  // reset button leaves it. The program loaded by Debug > Run keeps its line
+  // map; with none (or another part) a new one is made for the S19 text
+  // `s19` of `file`. False with the reason when the simulator is not set to
+  // bootstrap mode or the S19 does not fit.
+  bool ResetIntoLoader(const std::string& file, std::string_view s19, std::string& why);
   // The Full speed item of the menu bar on the desktop shows the setting.
   void ShowFullSpeed();
 

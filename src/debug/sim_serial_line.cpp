@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/serial_transport_factory.h"
 #include "sim11/mcu.h"
 
@@ -49,6 +50,12 @@ void RegisterSimulatedLine() {
   platform::RegisterSerialTransport(kSimulatedLineName, [](const std::string&) {
     return std::make_unique<SimulatedLine>();
   });
+}
+
+bool IsSimulatedLine(int com) {
+  if (com < 1 || com > platform::SerialPorts::kPorts) return false;
+  return dynamic_cast<const SimulatedLine*>(
+             platform::Machine::Current().serial.Port(com).Transport()) != nullptr;
 }
 
 std::vector<bool> FrameLevels(uint16_t data, int dataBits, platform::Parity parity, int stopBits) {

@@ -25,6 +25,8 @@ inline constexpr const char* kSimulatedLineName = "sim";
 
 // Makes "sim" a device name for the COM ports; before the machine is built.
 void RegisterSimulatedLine();
+// Whether COM port `com` (1..4) is wired to the simulated SCI.
+bool IsSimulatedLine(int com);
 
 // What a receiver that samples at `rxBit` E cycles a bit sees of a frame
 // sent at `txBit` cycles a bit: `levels` are the frame's bits from its

@@ -18,7 +18,9 @@
 
 #include "app/app.h"
 #include "app/menu_tree.h"
+#include "comm/bootstrap_window.h"
 #include "comm/comm_settings.h"
+#include "comm/s19_image.h"
 #include "comm/terminal_window.h"
 #include "debug/memory_window.h"
 #include "debug/assembled_program.h"
@@ -561,6 +563,89 @@ TEST(DebugRun, SendFileReachesAProgramThatReceivesTheTransfer) {
   w->Draw();
   // The 70 bytes and nothing past them: the header's size was read right.
   EXPECT_EQ(RegionDiffers(s.shots[0], ref.screen.Shot(), w->bounds), std::nullopt);
+}
+
+// A program for a part's RAM of `size` bytes: it marks `mark` and loops;
+// the rest is a table of bytes that are all different from their
+// neighbours.
+std::string RamProgram(int size, uint16_t mark) {
+  char line[64];
+  std::string text = "        ORG     $0000\r\n"
+                     "START   LDAA    #$5A\r\n";
+  std::snprintf(line, sizeof line, "        STAA    $%04X\r\n", mark);
+  text += line;
+  text += "DONE    BRA     DONE\r\n";
+  const int code = 2 + (mark > 0xFF ? 3 : 2) + 2;
+  for (int i = 0; i < size - code; ++i) {
+    std::snprintf(line, sizeof line, "        FCB     $%02X\r\n", (i * 37 + 11) & 0xFF);
+    text += line;
+  }
+  return text;
+}
+
+TEST(DebugRun, ABootstrapLoadOverTheSimulatedLineFillsThePartsRamWithTheImage) {
+  // An E9 takes the image alone and starts it once the line has been idle;
+  // an A8 takes all 256 bytes, the image padded with zeros.
+  struct Case {
+    const char* chip;
+    const sim11::ChipProfile& profile;
+    int size;
+    uint16_t mark;
+    std::vector<uint16_t> screens;
+  };
+  const Case cases[] = {
+      {"e9", sim11::ProfileE9(), 300, 0x0140, {0x0000, 0x0060, 0x00C0, 0x0120}},
+      {"a8", sim11::ProfileA8(), 150, 0x00F0, {0x0000, 0x0060, 0x00C0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    DebugRun s(RamProgram(c.size, c.mark));
+    fs::create_directories(s.config / "veltrane");
+    s.config.Write("veltrane/settings.ini", std::string("[debug]\nchip = ") + c.chip +
+                                                "\nmode = bootstrap\n[serial]\nboot_chip = " +
+                                                c.chip + "\nboot_crystal_khz = 8000\n");
+    std::string script =
+        "key Ctrl+F9\nwait 5\n"                       // assembled; the loader waits
+        "key Alt+T Up Enter\nwait 10\ntype \"PROG.S19\\n\"\nwait 10\n"
+        "key Enter\nwait 150\n"                       // the load
+        "key Enter\nwait 5\nctrlbreak\nwait 2\n" +
+        ChooseDebugItem(cmd::kMemoryWindow);
+    for (size_t i = 0; i < c.screens.size(); ++i) {
+      char at[8];
+      std::snprintf(at, sizeof at, "$%04X", c.screens[i]);
+      script += "key Alt+G\nwait 2\nkey End Backspace Backspace Backspace Backspace Backspace\n"
+                "type \"" + std::string(at) + "\\n\"\nwait 2\nscreenshot shot" +
+                std::to_string(i) + ".png\n";
+    }
+    s.Run(script, {"--com3", "sim"});
+    const int shots = static_cast<int>(c.screens.size());
+    s.ReadShots(shots);
+    ASSERT_TRUE(s.Complete(shots)) << s.result.err;
+    // The reference: the same part in bootstrap mode with the loaded image
+    // put into its RAM, and what the program wrote when it ran.
+    Reference ref(s.dir.Path());
+    const std::string s19 = test_support::Slurp(s.dir / "PROG.S19");
+    std::string error;
+    ASSERT_TRUE(ref.Program().Load({&c.profile, sim11::OperatingMode::kBootstrap, 2000000}, s19,
+                                   std::nullopt, "C:\\PROG.ASM", error))
+        << error;
+    const comm::S19Image image = comm::RamImageFromS19(s19, c.profile.ramSize);
+    ASSERT_EQ(image.error, "");
+    ASSERT_EQ(image.bytes.size(), static_cast<size_t>(c.size));
+    const std::vector<uint8_t> loaded = comm::BootstrapWindow::LoadedImage(
+        image.bytes, c.profile.ramSize == 256 ? uint8_t{1} : uint8_t{2});
+    for (size_t i = 0; i < loaded.size(); ++i)
+      ref.Program().Chip()->Load(static_cast<uint16_t>(i), loaded[i]);
+    ref.Program().Chip()->Preset(c.mark, 0x5A);
+    std::unique_ptr<debug::MemoryWindow> w(
+        views::Window::Create<debug::MemoryWindow>(*ref.debugger));
+    for (size_t i = 0; i < c.screens.size(); ++i) {
+      w->GoTo(c.screens[i]);
+      w->Draw();
+      EXPECT_EQ(RegionDiffers(s.shots[i], ref.screen.Shot(), w->bounds), std::nullopt)
+          << "the dump at " << c.screens[i];
+    }
+  }
 }
 
 TEST(DebugRun, CtrlBreakHaltsATightLoopThatRanInStepWithTheScriptsClock) {

@@ -32,6 +32,10 @@ const ChipProfile* FindProfile(std::string_view name);
 enum class OperatingMode : uint8_t {
   kExpanded,    // external RAM wherever the chip decodes nothing; ROM off
   kSingleChip,  // unmapped reads give $FF, writes go nowhere; ROM on
+  // Special bootstrap: the single-chip map with the bootstrap ROM at
+  // $BF40..$BFFF and the vectors taken from it (bootloader.h); the
+  // time-protected bits stay writable while SMOD is set.
+  kBootstrap,
 };
 
 }  // namespace sim11

@@ -1,5 +1,6 @@
 // The chip's memory map: internal RAM, the register block, EEPROM and ROM
-// where INIT and CONFIG put them, external memory or nothing elsewhere.
+// where INIT and CONFIG put them, the bootstrap ROM while HPRIO has it,
+// external memory or nothing elsewhere.
 #include "sim11/chip.h"
 #include "sim11/register_block.h"
 
@@ -33,14 +34,18 @@ Chip::Chip(const ChipProfile& profile, OperatingMode mode)
       stopAt_(0x10000, 0),
       watched_(0x10000, 0) {
   // As on an evaluation board: COP off, EEPROM on, the ROM on in
-  // single-chip mode only.
-  config_ = mode_ == OperatingMode::kExpanded ? 0x0D : 0x0F;
-  // Erased EEPROM and an empty ROM read as $FF.
+  // single-chip (and bootstrap) mode only.
+  const bool expanded = mode_ == OperatingMode::kExpanded;
+  config_ = expanded ? 0x0D : 0x0F;
+  // Erased EEPROM and an empty ROM read as $FF, the bootstrap ROM too until
+  // its firmware presets what a program can read of it.
   for (uint32_t a = profile_.eepromStart; a < uint32_t{profile_.eepromStart} + profile_.eepromSize;
        ++a)
     mem_[a] = 0xFF;
-  if (mode_ == OperatingMode::kSingleChip)
+  if (!expanded)
     for (uint32_t a = profile_.romStart; a < 0x10000; ++a) mem_[a] = 0xFF;
+  if (mode_ == OperatingMode::kBootstrap)
+    for (uint32_t a = kBootRomFirst; a <= kBootRomLast; ++a) mem_[a] = 0xFF;
   Reset();
 }
 
@@ -53,7 +58,34 @@ MemoryKind Chip::MemoryAt(uint16_t a) const {
       a - profile_.eepromStart < profile_.eepromSize)
     return MemoryKind::kEeprom;
   if ((config & kConfigRomOn) && a >= profile_.romStart) return MemoryKind::kRom;
-  return mode_ == OperatingMode::kExpanded ? MemoryKind::kExternal : MemoryKind::kNone;
+  if (a >= kBootRomFirst && a <= kBootRomLast && BootRomMapped()) return MemoryKind::kRom;
+  return Expanded() ? MemoryKind::kExternal : MemoryKind::kNone;
+}
+
+bool Chip::Expanded() const {
+  switch (mode_) {
+    case OperatingMode::kExpanded:
+      return true;
+    case OperatingMode::kSingleChip:
+      return false;
+    case OperatingMode::kBootstrap:
+      return latch_[kHprio] & reg::kHprioMda;
+  }
+  return false;
+}
+
+bool Chip::SpecialMode() const {
+  return testMode_ || (mode_ == OperatingMode::kBootstrap && (latch_[kHprio] & reg::kHprioSmod));
+}
+
+bool Chip::BootRomMapped() const {
+  constexpr uint8_t kBoth = reg::kHprioRboot | reg::kHprioSmod;
+  return mode_ == OperatingMode::kBootstrap && (latch_[kHprio] & kBoth) == kBoth;
+}
+
+uint16_t Chip::VectorAddress(uint16_t vector) const {
+  const bool special = mode_ == OperatingMode::kBootstrap && (latch_[kHprio] & reg::kHprioSmod);
+  return special ? static_cast<uint16_t>(vector & 0xBFFF) : vector;
 }
 
 MemoryKind Chip::KindAt(uint16_t a) const {
@@ -77,8 +109,11 @@ void Chip::Remap() {
     if (first == MemoryKind::kRegisters || first == MemoryKind::kNone)
       plainRead = plainWrite = false;
     if (first == MemoryKind::kRom || first == MemoryKind::kEeprom) plainWrite = false;
-    // Writes into the vector page are remembered as defining the vectors.
+    // Writes into the vector page are remembered as defining the vectors;
+    // in bootstrap mode those into the special modes' vectors and into the
+    // RAM page of the boot ROM's pseudo-vectors ($00C4..$00FF) too.
     if (page == 0xFF) plainWrite = false;
+    if (mode_ == OperatingMode::kBootstrap && (page == 0xBF || page == 0x00)) plainWrite = false;
     // Opcode fetches from the firmware's addresses are its steps.
     const bool firmware = firmware_ && firmwareFirst_ <= firmwareLast_ &&
                           firmwareFirst_ >> 8 <= page && page <= firmwareLast_ >> 8;
@@ -151,7 +186,7 @@ void Chip::WriteRegister(uint8_t offset, uint8_t v) {
   if (Peripheral* p = owner_[offset]) return p->Write(offset, v, Clock());
   switch (offset) {
     case kOption:
-      if (testMode_ || (!optionWritten_ && InProtectedWindow())) {
+      if (SpecialMode() || (!optionWritten_ && InProtectedWindow())) {
         latch_[kOption] = static_cast<uint8_t>(v & (kOptionOnce | kOptionFree));
         optionWritten_ = true;
       } else {
@@ -160,22 +195,34 @@ void Chip::WriteRegister(uint8_t offset, uint8_t v) {
       UpdateIrq();
       break;
     case kTest1:
-      // The factory test bits: written in test mode only.
-      if (testMode_) latch_[kTest1] = v;
+      // The factory test bits (and DISR): written in a special mode only.
+      if (SpecialMode()) latch_[kTest1] = v;
       break;
     case kInit:
-      // Once, in the first 64 cycles after reset (at any time in test mode).
-      if (testMode_ || (!initWritten_ && InProtectedWindow())) {
+      // Once, in the first 64 cycles after reset (at any time in a special
+      // mode).
+      if (SpecialMode() || (!initWritten_ && InProtectedWindow())) {
         latch_[kInit] = v;
         initWritten_ = true;
         Remap();
       }
       break;
-    case kHprio:
-      // PSEL only, and only while interrupts are masked; RBOOT, SMOD, MDA
-      // and IRV follow the mode pins.
-      if (r_.ccr & 0x10) latch_[kHprio] = static_cast<uint8_t>((latch_[kHprio] & 0xF0) | (v & 0x0F));
+    case kHprio: {
+      // PSEL only while interrupts are masked. RBOOT, SMOD, MDA and IRV
+      // follow the mode pins; in a special mode (SMOD set) RBOOT, MDA and
+      // IRV take writes and SMOD may be written 0, never 1 again.
+      const uint8_t was = latch_[kHprio];
+      uint8_t next = was;
+      if (r_.ccr & 0x10) next = static_cast<uint8_t>((next & ~reg::kHprioPsel) | (v & reg::kHprioPsel));
+      if (mode_ == OperatingMode::kBootstrap && (was & reg::kHprioSmod)) {
+        constexpr uint8_t kFree = reg::kHprioRboot | reg::kHprioMda | reg::kHprioIrv;
+        next = static_cast<uint8_t>((next & ~(kFree | reg::kHprioSmod)) | (v & kFree) |
+                                    (v & reg::kHprioSmod));
+      }
+      latch_[kHprio] = next;
+      if ((next ^ was) & ~reg::kHprioPsel) Remap();
       break;
+    }
     case kConfig:
       // An EEPROM cell: changed by programming only.
       break;
@@ -186,6 +233,8 @@ void Chip::WriteRegister(uint8_t offset, uint8_t v) {
 }
 
 bool Chip::Load(uint16_t a, uint8_t v) {
+  // The bootstrap ROM is the maker's mask: nothing loads into it.
+  if (a >= kBootRomFirst && a <= kBootRomLast && BootRomMapped()) return false;
   switch (KindAt(a)) {
     case MemoryKind::kNone:
     case MemoryKind::kRegisters:
@@ -244,8 +293,20 @@ void ResetLatches(std::array<uint8_t, 64>& latch, OperatingMode mode, uint8_t co
   latch.fill(0);
   latch[kOption] = 0x10;  // DLY
   latch[kInit] = 0x01;    // RAM at $0000, registers at $1000
-  const bool expanded = mode == OperatingMode::kExpanded;
-  latch[kHprio] = expanded ? 0x25 : 0x05;  // MDA in expanded mode; PSEL = IRQ
+  // PSEL = IRQ; MDA in expanded mode; RBOOT and SMOD in bootstrap mode,
+  // where TEST1's DISR holds off the COP and clock monitor resets.
+  switch (mode) {
+    case OperatingMode::kExpanded:
+      latch[kHprio] = reg::kHprioMda | 0x05;
+      break;
+    case OperatingMode::kSingleChip:
+      latch[kHprio] = 0x05;
+      break;
+    case OperatingMode::kBootstrap:
+      latch[kHprio] = reg::kHprioRboot | reg::kHprioSmod | 0x05;
+      latch[kTest1] = reg::kTest1Disr;
+      break;
+  }
   // NOSEC NOCOP ROMON EEON from the EEPROM cell; the upper four bits read 0.
   latch[kConfig] = static_cast<uint8_t>(config & 0x0F);
 }

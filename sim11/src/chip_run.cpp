@@ -21,6 +21,8 @@ constexpr uint8_t kOptionDly = 0x10;
 constexpr uint8_t kOptionIrqe = 0x20;
 constexpr uint8_t kOptionCme = 0x08;
 constexpr uint8_t kHprio = 0x3C;
+constexpr uint8_t kTest1 = 0x3E;
+constexpr uint8_t kTest1Disr = 0x08;
 constexpr uint32_t kIrqPinBit = 1u << static_cast<int>(Source::kIrqPin);
 
 }  // namespace
@@ -47,12 +49,15 @@ void Chip::ResetThrough(uint16_t vector) {
   auto defined = [&](uint16_t v) { return IsDefined(v) && IsDefined(static_cast<uint16_t>(v + 1)); };
   if (vector != kVectorReset && firmware_) {
     // Through the vector the firmware set up, when it reaches the program.
-    r_.pc = Read16(vector);
+    r_.pc = Vector(vector);
     if (!firmware_->Handles(vector)) {
       pendingStop_ = {StopReason::kUnhandledInterrupt, from, 0, 0, vector};
       Rearm();
       return;
     }
+  } else if (BootRomMapped()) {
+    // The bootstrap ROM's vectors, whatever was loaded.
+    r_.pc = Vector(vector);
   } else {
     const uint16_t v = defined(vector) ? vector : kVectorReset;
     r_.pc = defined(v) ? Read16(v) : start_;
@@ -119,9 +124,9 @@ void Chip::SetXirqPin(bool low) {
   UpdateIrq();
 }
 
-void Chip::WaitForChange(uint64_t cycles) {
+void Chip::WaitForChange(uint64_t cycles, uint64_t until) {
   cycles_ += cycles;
-  const uint64_t next = std::min(nextEvent_, limit_);
+  const uint64_t next = std::min({nextEvent_, limit_, until});
   if (next == kForever) {
     pendingStop_ = {StopReason::kIdle, r_.pc, 0, 0};
     Rearm();
@@ -132,12 +137,14 @@ void Chip::WaitForChange(uint64_t cycles) {
 
 bool Chip::Handled(uint16_t vector) const {
   if (firmware_) return firmware_->Handles(vector);
-  return IsDefined(vector) && IsDefined(static_cast<uint16_t>(vector + 1));
+  const uint16_t at = VectorAddress(vector);
+  return IsDefined(at) && IsDefined(static_cast<uint16_t>(at + 1));
 }
 
 void Chip::EnterStop() {
-  if (latch_[kOption] & kOptionCme) {
-    // The clock monitor sees the clocks stop and resets the chip.
+  if ((latch_[kOption] & kOptionCme) && !(latch_[kTest1] & kTest1Disr)) {
+    // The clock monitor sees the clocks stop and resets the chip (unless
+    // TEST1's DISR holds its reset off).
     ResetThrough(kVectorClockMonitor);
     return;
   }

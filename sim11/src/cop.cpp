@@ -36,6 +36,12 @@ void Cop::Reschedule(uint64_t c) {
 void Cop::Event(uint64_t c) {
   if (!enabled_) return;
   if (c < Deadline()) return Reschedule(c);
+  if (chip_.Latch(reg::kTest1) & reg::kTest1Disr) {
+    // TEST1's DISR (set by reset in bootstrap mode) holds the reset off: the
+    // watchdog times the next period.
+    lastService_ = Deadline();
+    return Reschedule(c);
+  }
   chip_.ResetThrough(kVectorCop);
 }
 

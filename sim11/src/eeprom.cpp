@@ -90,8 +90,8 @@ uint8_t Eeprom::Read(uint8_t offset, uint64_t) {
 void Eeprom::Write(uint8_t offset, uint8_t v, uint64_t c) {
   switch (offset) {
     case reg::kPprog: {
-      // Bit 5 reads 0; ODD and EVEN are for the factory's test mode.
-      uint8_t next = static_cast<uint8_t>(v & (chip_.TestMode() ? kOdd | kEven | 0x1F : 0x1F));
+      // Bit 5 reads 0; ODD and EVEN are test bits of the special modes.
+      uint8_t next = static_cast<uint8_t>(v & (chip_.SpecialMode() ? kOdd | kEven | 0x1F : 0x1F));
       if (pprog_ & kEpgm) {
         // With the programming voltage on only EPGM and EELAT may go off.
         next = static_cast<uint8_t>((pprog_ & ~(kEpgm | kEelat)) | (next & (kEpgm | kEelat)));
@@ -109,7 +109,7 @@ void Eeprom::Write(uint8_t offset, uint8_t v, uint64_t c) {
     case reg::kBprot: {
       // Bits go to 1 at any time, to 0 only in the first 64 cycles.
       uint8_t next = static_cast<uint8_t>(v & 0x1F);
-      if (!chip_.TestMode() && !chip_.InProtectedWindow()) next |= bprot_;
+      if (!chip_.SpecialMode() && !chip_.InProtectedWindow()) next |= bprot_;
       bprot_ = next;
       break;
     }

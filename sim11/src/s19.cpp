@@ -81,6 +81,22 @@ std::optional<S19Image> ParseS19(std::string_view text, S19Error& error) {
   return image;
 }
 
+namespace {
+
+std::string ModeName(OperatingMode mode) {
+  switch (mode) {
+    case OperatingMode::kExpanded:
+      return "expanded mode";
+    case OperatingMode::kSingleChip:
+      return "single-chip mode";
+    case OperatingMode::kBootstrap:
+      return "bootstrap mode";
+  }
+  return "this mode";
+}
+
+}  // namespace
+
 bool LoadS19(Chip& chip, const S19Image& image, S19Error& error) {
   std::optional<uint16_t> lowest;
   for (const S19Record& r : image.data) {
@@ -97,7 +113,9 @@ bool LoadS19(Chip& chip, const S19Image& image, S19Error& error) {
         return false;
       }
       if (!chip.Load(address, r.bytes[i])) {
-        error = {r.line, "no memory at " + Hex(address, 4) + " in single-chip mode"};
+        error = {r.line, kind == MemoryKind::kRom
+                             ? "address " + Hex(address, 4) + " is in the bootstrap ROM"
+                             : "no memory at " + Hex(address, 4) + " in " + ModeName(chip.Mode())};
         return false;
       }
       if (!lowest || address < *lowest) lowest = address;

@@ -283,7 +283,8 @@ uint8_t Sci::Read(uint8_t offset, uint64_t c) {
     case reg::kScsr: {
       v = Status();
       armed_ = v;
-      const bool waiting = stopAtEnd_ && InputOver() && shift_ == Shift::kIdle && !tdrFull_;
+      const bool waiting =
+          stopAtEnd_ && !timedPoll_ && InputOver() && shift_ == Shift::kIdle && !tdrFull_;
       endPolls_ = waiting ? endPolls_ + 1 : 0;
       if (endPolls_ >= 2) chip_.RequestStop(StopReason::kEndOfInput);
       break;
@@ -309,12 +310,24 @@ uint8_t Sci::Read(uint8_t offset, uint64_t c) {
   return v;
 }
 
+uint8_t Sci::ReadStatusWithTimeout(uint64_t c) {
+  timedPoll_ = true;
+  const uint8_t v = Read(reg::kScsr, c);
+  timedPoll_ = false;
+  return v;
+}
+
+bool Sci::SendingBreak(uint64_t c) {
+  Advance(c);
+  return shift_ == Shift::kBreak;
+}
+
 void Sci::Write(uint8_t offset, uint8_t v, uint64_t c) {
   Advance(c);
   switch (offset) {
     case reg::kBaud:
       // TCLR and RCKB are factory test bits; bit 6 reads 0.
-      baud_ = static_cast<uint8_t>(chip_.TestMode() ? v & 0xBF : v & 0x37);
+      baud_ = static_cast<uint8_t>(chip_.SpecialMode() ? v & 0xBF : v & 0x37);
       break;
     case reg::kSccr1:
       sccr1_ = static_cast<uint8_t>((sccr1_ & kR8) | (v & (kT8 | kM | kWake)));

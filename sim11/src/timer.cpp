@@ -412,7 +412,7 @@ void Timer::Write(uint8_t offset, uint8_t v, uint64_t c) {
     case reg::kTmsk2: {
       tmsk2_ = static_cast<uint8_t>(v & 0xF0);
       // PR1:0 take one write in the first 64 cycles after reset.
-      if (chip_.TestMode() || (!prWritten_ && chip_.InProtectedWindow())) {
+      if (chip_.SpecialMode() || (!prWritten_ && chip_.InProtectedWindow())) {
         prWritten_ = true;
         pr_ = static_cast<uint8_t>(v & kPr);
         const int sh = kShift[pr_];

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "options.h"
+#include "sim11/bootloader.h"
 #include "sim11/mcu.h"
 #include "sim11/monitor.h"
 #include "sim11/s19.h"
@@ -71,22 +72,26 @@ int Main(int argc, char** argv) {
     std::fputs(tool::kUsage, stdout);
     return 0;
   }
-  std::ifstream in(o.file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "SIM11: cannot read %s: %s\n", o.file.c_str(), std::strerror(errno));
-    return 1;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+  const bool bootstrap = o.mode == OperatingMode::kBootstrap;
+  std::optional<S19Image> image;
   S19Error s19Error;
-  const auto image = ParseS19(text.str(), s19Error);
+  if (!o.file.empty()) {
+    std::ifstream in(o.file, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "SIM11: cannot read %s: %s\n", o.file.c_str(), std::strerror(errno));
+      return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    image = ParseS19(text.str(), s19Error);
+  }
   Mcu mcu(*o.chip, o.mode, o.eclock);
   Chip& chip = mcu.chip;
   if (o.config) {
     chip.SetConfigCell(*o.config);
     chip.Reset();
   }
-  if (!image || !LoadS19(chip, *image, s19Error)) {
+  if (!o.file.empty() && (!image || !LoadS19(chip, *image, s19Error))) {
     if (s19Error.line)
       std::fprintf(stderr, "SIM11: %s:%d: %s\n", o.file.c_str(), s19Error.line,
                    s19Error.message.c_str());
@@ -102,8 +107,15 @@ int Main(int argc, char** argv) {
       return 1;
     }
   }
+  // In bootstrap mode the boot ROM's loader runs from reset (the S19, when
+  // given, is what RAM and EEPROM held before); else the monitor, unless
+  // told not to.
   std::optional<Monitor> monitor;
-  if (o.monitor) {
+  std::optional<Bootloader> bootloader;
+  if (bootstrap) {
+    bootloader.emplace(mcu);
+    bootloader->Install();
+  } else if (o.monitor) {
     monitor.emplace(mcu);
     monitor->Install();
   }
@@ -127,7 +139,13 @@ int Main(int argc, char** argv) {
   switch (stop.reason) {
     case StopReason::kUnhandledInterrupt: {
       const std::string name(VectorName(stop.vector));
-      if (monitor && chip.Peek(stop.vector) == (Monitor::PseudoVectorOf(stop.vector) >> 8) &&
+      if (bootloader && chip.VectorAddress(stop.vector) != stop.vector &&
+          stop.vector >= 0xFFD6 && stop.vector <= 0xFFFC)
+        std::fprintf(stderr,
+                     "SIM11: %s at $%04X and no handler: nothing loaded in its pseudo-vector "
+                     "$%04X\n",
+                     name.c_str(), stop.address, Bootloader::PseudoVectorOf(stop.vector));
+      else if (monitor && chip.Peek(stop.vector) == (Monitor::PseudoVectorOf(stop.vector) >> 8) &&
           chip.Peek(static_cast<uint16_t>(stop.vector + 1)) ==
               (Monitor::PseudoVectorOf(stop.vector) & 0xFF))
         std::fprintf(stderr,
@@ -139,14 +157,21 @@ int Main(int argc, char** argv) {
                      stop.address, stop.vector);
       return 1;
     }
-    case StopReason::kIllegalOpcode:
-      if (stop.prefix)
-        std::fprintf(stderr, "SIM11: illegal opcode $%02X $%02X at $%04X and no vector at $FFF8\n",
-                     stop.prefix, stop.opcode, stop.address);
+    case StopReason::kIllegalOpcode: {
+      char where[64];
+      if (bootloader && chip.VectorAddress(kVectorIllegal) != kVectorIllegal)
+        std::snprintf(where, sizeof where, "nothing loaded in its pseudo-vector $%04X",
+                      Bootloader::PseudoVectorOf(kVectorIllegal));
       else
-        std::fprintf(stderr, "SIM11: illegal opcode $%02X at $%04X and no vector at $FFF8\n",
-                     stop.opcode, stop.address);
+        std::snprintf(where, sizeof where, "no vector at $FFF8");
+      if (stop.prefix)
+        std::fprintf(stderr, "SIM11: illegal opcode $%02X $%02X at $%04X and %s\n", stop.prefix,
+                     stop.opcode, stop.address, where);
+      else
+        std::fprintf(stderr, "SIM11: illegal opcode $%02X at $%04X and %s\n", stop.opcode,
+                     stop.address, where);
       return 1;
+    }
     default:
       return 0;
   }

@@ -7,10 +7,17 @@ namespace sim11::tool {
 
 const char kUsage[] =
     "usage: SIM11 [OPTIONS] FILE.S19\n"
+    "       SIM11 --mode bootstrap [OPTIONS] [FILE.S19]\n"
     "Loads the S-records into a simulated 68HC11, resets it and runs it.\n"
     "  --chip e9|a8              the part (default e9)\n"
-    "  --mode expanded|single    expanded (default: external RAM wherever the chip\n"
-    "                            has nothing) or single-chip\n"
+    "  --mode expanded|single|bootstrap\n"
+    "                            expanded (default: external RAM wherever the chip\n"
+    "                            has nothing), single-chip, or special bootstrap:\n"
+    "                            reset into the boot ROM's serial loader, which\n"
+    "                            takes $FF and then the program for RAM from the\n"
+    "                            SCI input (echoing it) and jumps to $0000; a $00\n"
+    "                            first jumps to EEPROM at $B600. FILE.S19 is then\n"
+    "                            optional: what RAM and EEPROM held before\n"
     "  --cycles N                stop after N E cycles\n"
     "  --until ADDR              stop when PC reaches ADDR (hex)\n"
     "  --set REG=VALUE           set A, B, D, X, Y, SP, PC or CCR (hex; CCR also as\n"
@@ -32,6 +39,8 @@ const char kUsage[] =
     "The SCI is the terminal: what the program sends goes to standard output,\n"
     "standard input reaches its receiver at the programmed bit rate; the end of\n"
     "the input with the program waiting for more ends the run (unless --cycles).\n"
+    "In bootstrap mode the input is what the host sends the loader, and the\n"
+    "output its echoes, then what the loaded program sends.\n"
     "Exit status: 0 stopped as asked, 1 load error or program fault, 2 bad usage.\n";
 
 namespace {
@@ -145,7 +154,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       } else if (a == "--mode") {
         if (*v == "expanded") o.mode = OperatingMode::kExpanded;
         else if (*v == "single") o.mode = OperatingMode::kSingleChip;
-        else return fail("unknown mode \"" + *v + "\" (expanded or single)");
+        else if (*v == "bootstrap") o.mode = OperatingMode::kBootstrap;
+        else return fail("unknown mode \"" + *v + "\" (expanded, single or bootstrap)");
       } else if (a == "--cycles") {
         const auto n = ParseDecimal(*v);
         if (!n) return fail("--cycles takes a decimal number, not \"" + *v + "\"");
@@ -188,7 +198,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (!o.chip) o.chip = &ProfileE9();
-  if (!o.help && o.file.empty()) return fail("no S19 file given");
+  if (!o.help && o.file.empty() && o.mode != OperatingMode::kBootstrap)
+    return fail("no S19 file given");
   return o;
 }
 

@@ -1,6 +1,6 @@
 // A 68HC11 microcontroller: its CPU with exact results, flags and E-clock
-// cycles, its memory map (a chip profile in expanded or single-chip mode,
-// with INIT's remapping), reset, the interrupt system, WAI and STOP, the
+// cycles, its memory map (a chip profile in expanded, single-chip or
+// special bootstrap mode, with INIT's remapping), reset, the interrupt system, WAI and STOP, the
 // event scheduler the on-chip peripherals run on, and the run loop with
 // its stop conditions.
 #pragma once
@@ -30,6 +30,11 @@ constexpr int kWakeFromWaitCycles = 2;
 // The register writes protected after reset are taken only in the first
 // 64 E cycles.
 constexpr uint64_t kProtectedCycles = 64;
+// The bootstrap ROM of a part reset in special bootstrap mode; its last 64
+// bytes ($BFC0..$BFFF) are the vectors while the chip runs in a special
+// mode.
+constexpr uint16_t kBootRomFirst = 0xBF40;
+constexpr uint16_t kBootRomLast = 0xBFFF;
 
 enum class StopReason : uint8_t {
   kNone,
@@ -187,6 +192,17 @@ class Chip {
   // registers also take writes at any time).
   void SetTestMode(bool on) { testMode_ = on; }
   bool TestMode() const { return testMode_; }
+  // A special mode: the test modes, or bootstrap mode while HPRIO's SMOD
+  // is set (the program may clear it, never set it again). The
+  // time-protected bits take writes at any time and the factory test bits
+  // (TEST1, BAUD's, PPROG's) any writes.
+  bool SpecialMode() const;
+  // The bootstrap ROM answers at $BF40..$BFFF: bootstrap mode with HPRIO's
+  // RBOOT and SMOD set (the reset state there).
+  bool BootRomMapped() const;
+  // Where the vector `vector` ($FFC0..$FFFF) is fetched from: $BFC0..$BFFF
+  // in bootstrap mode while SMOD is set, else the address itself.
+  uint16_t VectorAddress(uint16_t vector) const;
   // Opcode fetches in [first, last] are steps of `firmware` (nullptr: none).
   void SetFirmware(Firmware* firmware, uint16_t first, uint16_t last);
 
@@ -218,9 +234,10 @@ class Chip {
   // The step took `cycles` E cycles.
   void Spend(uint64_t cycles) { cycles_ += cycles; }
   // The step waits for something to change (a flag it polls): `cycles`
-  // pass, then time runs on to the next event or the run's limit; with
-  // neither, the run stops as idle. PC stays, so the step comes again.
-  void WaitForChange(uint64_t cycles);
+  // pass, then time runs on to the next event, the run's limit or cycle
+  // `until` (absolute: a wait that gives up then); with none of them, the
+  // run stops as idle. PC stays, so the step comes again.
+  void WaitForChange(uint64_t cycles, uint64_t until = kForever);
   // Requests or withdraws an interrupt source.
   void SetRequest(Source s, bool requested);
   bool Requested(Source s) const { return requests_ & (1u << static_cast<int>(s)); }
@@ -259,6 +276,9 @@ class Chip {
   uint8_t ReadRegister(uint8_t offset);
   void WriteRegister(uint8_t offset, uint8_t v);
   MemoryKind MemoryAt(uint16_t a) const;  // RAM, EEPROM, ROM, external, none
+  // The expanded bus: expanded mode, or bootstrap mode with MDA written 1
+  // (special test).
+  bool Expanded() const;
   void Remap();
   void Touch(uint16_t a) { defined_[a >> 3] |= static_cast<uint8_t>(1u << (a & 7)); }
 
@@ -284,7 +304,8 @@ class Chip {
     return static_cast<uint16_t>(h << 8 | Pull8());
   }
   void StackAll();
-  uint16_t Vector(uint16_t at) {
+  uint16_t Vector(uint16_t vector) {
+    const uint16_t at = VectorAddress(vector);
     return static_cast<uint16_t>(Read(at) << 8 | Read(static_cast<uint16_t>(at + 1)));
   }
 

@@ -1,6 +1,8 @@
 // The COP watchdog: on while CONFIG's NOCOP is clear (as latched at reset),
 // it resets the chip through $FFFA unless $55 then $AA reach COPRST within
-// its timeout, E / 2^15 times 1, 4, 16 or 64 as OPTION's CR1:0 say.
+// its timeout, E / 2^15 times 1, 4, 16 or 64 as OPTION's CR1:0 say. While
+// TEST1's DISR is set (bootstrap mode's reset state) a timeout resets
+// nothing.
 #pragma once
 
 #include <cstdint>

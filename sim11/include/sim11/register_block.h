@@ -56,6 +56,15 @@ constexpr uint8_t kOptionIrqe = 0x20;
 constexpr uint8_t kOptionDly = 0x10;
 constexpr uint8_t kOptionCme = 0x08;
 constexpr uint8_t kOptionCr = 0x03;
+// HPRIO's bits: the boot ROM in the map, the special mode, mode A (the
+// expanded bus), internal read visibility; PSEL3:0 below them.
+constexpr uint8_t kHprioRboot = 0x80;
+constexpr uint8_t kHprioSmod = 0x40;
+constexpr uint8_t kHprioMda = 0x20;
+constexpr uint8_t kHprioIrv = 0x10;
+constexpr uint8_t kHprioPsel = 0x0F;
+// TEST1's DISR: COP and clock monitor failures reset nothing.
+constexpr uint8_t kTest1Disr = 0x08;
 // CONFIG's bits.
 constexpr uint8_t kConfigNosec = 0x08;
 constexpr uint8_t kConfigNocop = 0x04;

@@ -33,8 +33,8 @@ struct S19Error {
 std::optional<S19Image> ParseS19(std::string_view text, S19Error& error);
 
 // Writes the image's bytes where the chip has memory (an address in the
-// register block, or with no memory in single-chip mode, is an error naming
-// it; addresses past $FFFF too) and sets the start address for a reset
+// register block or the bootstrap ROM, or with no memory in single-chip or
+// bootstrap mode, is an error naming it; addresses past $FFFF too) and sets the start address for a reset
 // without a reset vector: the S9 address when something was loaded there,
 // else the lowest address loaded. Then resets the chip.
 bool LoadS19(Chip& chip, const S19Image& image, S19Error& error);

@@ -68,6 +68,12 @@ class Sci : public Peripheral {
   // E cycles of one bit and of one frame at the programmed rate.
   uint64_t BitCycles() const;
   uint64_t FrameCycles() const;
+  // SCSR as a CPU read at `cycle` gives it (the clearing sequences armed),
+  // for a loop that gives up waiting on its own: its reads do not count as
+  // a program waiting for input after the input is over.
+  uint8_t ReadStatusWithTimeout(uint64_t cycle);
+  // A break character is going out on TxD at `cycle`.
+  bool SendingBreak(uint64_t cycle);
 
   void Reset(uint64_t cycle) override;
   uint8_t Read(uint8_t offset, uint64_t cycle) override;
@@ -122,6 +128,7 @@ class Sci : public Peripheral {
   uint64_t notBefore_ = 0;    // a byte typed later starts no earlier than this
   uint64_t readySince_ = 0;
   bool stopAtEnd_ = false;
+  bool timedPoll_ = false;  // the SCSR read being made gives up on its own
   int endPolls_ = 0;
   Observer observer_;
 };

@@ -6,7 +6,11 @@
 // been idle a few characters' time, so it gets the image alone). Each byte
 // is checked against the loader's echo; a wrong echo or none ends the load
 // with a message naming the address. Up to kWindow bytes are on their way
-// unechoed at a time.
+// unechoed at a time: enough to keep the line busy while the echoes make
+// their way back (a USB adapter holds them up to 16 ms, the program looks
+// at the line once a hundredth of a second when busy elsewhere), since an
+// E9's loader takes a gap of four characters' time (5 ms at 7812 baud) for
+// the end of the program.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +24,7 @@ namespace veltrane::comm {
 class BootstrapWindow : public TransferWindow {
  public:
   static constexpr uint8_t kSync = 0xFF;
-  static constexpr size_t kWindow = 8;
+  static constexpr size_t kWindow = 32;
   static constexpr uint64_t kEchoTimeoutMs = 1000;
 
   // `image` is what the chip's RAM gets from address 0, as sent.

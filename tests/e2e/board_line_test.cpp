@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "comm/bootstrap_window.h"
 #include "e2e/pty_board.h"
 #include "e2e/run_program.h"
 #include "platform/tty_serial_line.h"
@@ -174,10 +176,19 @@ TEST(BoardLine, ABootstrapLoadStopsAtAWrongEchoAndAtNone) {
   for (const bool silent : {false, true}) {
     BoardSession s;
     s.Settings("boot_chip = e9\n");
-    std::string data;
-    for (int i = 0; i < 32; ++i) data += "AB";
-    // 32 bytes at $0000 (checksum 7Ch).
-    s.dir.Write("P.S19", "S1230000" + data + "7C\nS9030000FC\n");
+    // 128 bytes of $AB at $0000, four records of 32.
+    std::string s19;
+    for (unsigned at = 0; at < 128; at += 32) {
+      char head[16];
+      std::snprintf(head, sizeof head, "S123%04X", at);
+      s19 += head;
+      unsigned sum = 0x23 + (at >> 8) + (at & 0xFF);
+      for (int i = 0; i < 32; ++i, sum += 0xAB) s19 += "AB";
+      char tail[8];
+      std::snprintf(tail, sizeof tail, "%02X\n", ~sum & 0xFF);
+      s19 += tail;
+    }
+    s.dir.Write("P.S19", s19 + "S9030000FC\n");
     PtyBoard board;
     Loader loader;
     if (silent)
@@ -187,10 +198,11 @@ TEST(BoardLine, ABootstrapLoadStopsAtAWrongEchoAndAtNone) {
     s.Run(kBootstrapLoad + "type \"P.S19\\n\"\nwait 10\nkey Enter\nwait 1500\nkey Enter\n", board.Device());
     ASSERT_EQ(s.result.exitCode, 0) << s.result.err;
     const Bytes got = board.Finish();
-    // The $FF, then never more than a few bytes beyond the last good echo.
+    // The $FF, then never more than the bytes that may await their echo
+    // beyond the last good one.
     ASSERT_FALSE(got.empty()) << silent;
     EXPECT_EQ(got[0], 0xFF);
-    EXPECT_LT(got.size(), 1u + (silent ? 0u : 6u) + 9u) << silent;
+    EXPECT_LE(got.size(), 1u + (silent ? 0u : 6u) + comm::BootstrapWindow::kWindow) << silent;
     EXPECT_GE(got.size(), 2u) << silent;
   }
 }

@@ -131,7 +131,11 @@ uint8_t Chip::FetchSlow(uint16_t a) {
 
 uint8_t Chip::FetchOpcodeSlow() {
   const uint16_t a = r_.pc++;
-  if (firmware_ && a >= firmwareFirst_ && a <= firmwareLast_) {
+  // The firmware of the bootstrap ROM runs only while the ROM is in the
+  // map; with RBOOT or SMOD cleared its addresses read as the map has them.
+  const bool romGone = mode_ == OperatingMode::kBootstrap && a >= kBootRomFirst &&
+                       a <= kBootRomLast && !BootRomMapped();
+  if (firmware_ && a >= firmwareFirst_ && a <= firmwareLast_ && !romGone) {
     // An unused opcode: its trap path hands the step to the firmware.
     firmwareStep_ = true;
     return 0x41;

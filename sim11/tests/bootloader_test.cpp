@@ -375,6 +375,47 @@ TEST(Bootloader, InterruptsGoThroughThePseudoVectorsTheProgramFills) {
   }
 }
 
+struct TrapCase {
+  const char* what;
+  std::vector<uint8_t> program;  // at $0000, run after an $FF alone
+  bool filled;                   // a JMP $0040 in the pseudo-vector
+  uint16_t pseudoVector;
+  StopReason reason;  // the stop without the JMP
+};
+
+// SWI and an illegal opcode go through their pseudo-vectors too; with
+// nothing written there the run stops at the instruction (there is no
+// monitor to return to).
+TEST(Bootloader, SwiAndTrapsGoThroughTheirPseudoVectors) {
+  const TrapCase cases[] = {
+      {"SWI", {0x01, 0x3F}, true, 0x00F4, StopReason::kUnhandledInterrupt},
+      {"SWI, nothing there", {0x01, 0x3F}, false, 0x00F4, StopReason::kUnhandledInterrupt},
+      {"illegal opcode", {0x01, 0x41}, true, 0x00F7, StopReason::kIllegalOpcode},
+      {"illegal opcode, nothing there", {0x01, 0x41}, false, 0x00F7, StopReason::kIllegalOpcode},
+  };
+  for (const TrapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boot b;
+    b.Put(0x0000, c.program);
+    b.Put(0x0040, {0x86, 0x77, 0x20, 0xFE});  // LDAA #$77; BRA *
+    if (c.filled) b.Put(c.pseudoVector, {0x7E, 0x00, 0x40});
+    b.Send(6000, {0xFF});
+    const Stop stop = b.chip.Run(6000 + kFast + 2 * kFastDelay);
+    if (c.filled) {
+      EXPECT_EQ(stop.reason, StopReason::kCycles);
+      EXPECT_EQ(b.chip.Regs().a, 0x77);
+      EXPECT_EQ(b.chip.Regs().sp, 0x01FF - 9) << "stacked";
+    } else {
+      EXPECT_EQ(stop.reason, c.reason);
+      EXPECT_EQ(stop.address, 0x0001);
+      if (c.reason == StopReason::kUnhandledInterrupt) {
+        EXPECT_EQ(stop.vector, kVectorSwi);
+      }
+      EXPECT_EQ(b.chip.Regs().sp, 0x01FF) << "nothing stacked";
+    }
+  }
+}
+
 struct SpecialCase {
   const char* what;
   uint8_t offset;

@@ -122,6 +122,11 @@ TEST(Sim11Bootstrap, AnS19GivesWhatEepromAndRamHeldBefore) {
        "        FCB $41\n",
        "\xFF", 1, "",
        "SIM11: illegal opcode $41 at $0000 and nothing loaded in its pseudo-vector $00F7\n"},
+      {"an SWI with no monitor to return to",
+       "        ORG $0000\n"
+       "        SWI\n",
+       "\xFF", 1, "",
+       "SIM11: SWI at $0000 and no handler: nothing loaded in its pseudo-vector $00F4\n"},
   };
   for (const PresetCase& c : cases) {
     SCOPED_TRACE(c.what);

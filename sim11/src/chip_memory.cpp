@@ -217,7 +217,8 @@ void Chip::WriteRegister(uint8_t offset, uint8_t v) {
       // IRV take writes and SMOD may be written 0, never 1 again.
       const uint8_t was = latch_[kHprio];
       uint8_t next = was;
-      if (r_.ccr & 0x10) next = static_cast<uint8_t>((next & ~reg::kHprioPsel) | (v & reg::kHprioPsel));
+      if (r_.ccr & 0x10)
+        next = static_cast<uint8_t>((next & ~reg::kHprioPsel) | (v & reg::kHprioPsel));
       if (mode_ == OperatingMode::kBootstrap && (was & reg::kHprioSmod)) {
         constexpr uint8_t kFree = reg::kHprioRboot | reg::kHprioMda | reg::kHprioIrv;
         next = static_cast<uint8_t>((next & ~(kFree | reg::kHprioSmod)) | (v & kFree) |

@@ -47,7 +47,8 @@ std::string ImageOf(const Program& p) {
   if (!image) return bytes;
   for (const S19Record& r : image->data) {
     if (bytes.size() < r.address + r.bytes.size()) bytes.resize(r.address + r.bytes.size(), '\0');
-    for (size_t i = 0; i < r.bytes.size(); ++i) bytes[r.address + i] = static_cast<char>(r.bytes[i]);
+    for (size_t i = 0; i < r.bytes.size(); ++i)
+      bytes[r.address + i] = static_cast<char>(r.bytes[i]);
   }
   return bytes;
 }
@@ -76,8 +77,8 @@ TEST(Sim11Bootstrap, AProgramSentToTheLoaderIsEchoedThenRuns) {
     if (c.pad) image.resize(c.pad, '\0');
     const std::string stream = "\xFF" + image;
     p.dir.Write("STREAM", stream);
-    std::vector<std::string> argv = {SIM11_BINARY, "--mode", "bootstrap", "--chip", c.chip,
-                                     "--regs"};
+    std::vector<std::string> argv = {SIM11_BINARY, "--mode", "bootstrap",
+                                     "--chip",     c.chip,   "--regs"};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     if (!c.onStdin) argv.insert(argv.end(), {"--sci-in", "STREAM"});
     const ToolResult r = RunTool(argv, p.dir.Path(), c.onStdin ? stream : std::string());

@@ -211,8 +211,8 @@ void Bootloader::StartByteWait() {
 void Bootloader::WaitByte() {
   Registers& r = chip_.Regs();
   const bool counted = lastPass_ != kForever;
-  const uint8_t status = counted ? mcu_.sci.ReadStatusWithTimeout(chip_.Clock())
-                                 : Register(reg::kScsr);
+  const uint8_t status =
+      counted ? mcu_.sci.ReadStatusWithTimeout(chip_.Clock()) : Register(reg::kScsr);
   if (!(status & kRdrf)) {
     if (!counted) {
       if (mcu_.sci.InputOver()) return chip_.RequestStop(StopReason::kEndOfInput);

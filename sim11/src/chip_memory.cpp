@@ -131,7 +131,11 @@ uint8_t Chip::FetchSlow(uint16_t a) {
 
 uint8_t Chip::FetchOpcodeSlow() {
   const uint16_t a = r_.pc++;
-  if (firmware_ && a >= firmwareFirst_ && a <= firmwareLast_) {
+  // The firmware of the bootstrap ROM runs only while the ROM is in the
+  // map; with RBOOT or SMOD cleared its addresses read as the map has them.
+  const bool romGone = mode_ == OperatingMode::kBootstrap && a >= kBootRomFirst &&
+                       a <= kBootRomLast && !BootRomMapped();
+  if (firmware_ && a >= firmwareFirst_ && a <= firmwareLast_ && !romGone) {
     // An unused opcode: its trap path hands the step to the firmware.
     firmwareStep_ = true;
     return 0x41;
@@ -213,7 +217,8 @@ void Chip::WriteRegister(uint8_t offset, uint8_t v) {
       // IRV take writes and SMOD may be written 0, never 1 again.
       const uint8_t was = latch_[kHprio];
       uint8_t next = was;
-      if (r_.ccr & 0x10) next = static_cast<uint8_t>((next & ~reg::kHprioPsel) | (v & reg::kHprioPsel));
+      if (r_.ccr & 0x10)
+        next = static_cast<uint8_t>((next & ~reg::kHprioPsel) | (v & reg::kHprioPsel));
       if (mode_ == OperatingMode::kBootstrap && (was & reg::kHprioSmod)) {
         constexpr uint8_t kFree = reg::kHprioRboot | reg::kHprioMda | reg::kHprioIrv;
         next = static_cast<uint8_t>((next & ~(kFree | reg::kHprioSmod)) | (v & kFree) |

@@ -557,10 +557,14 @@ void Chip::Step() {
       break;
     case 0x3F:  // SWI
       if ((monitorReturn_ || firmware_) && !Handled(kVectorSwi)) {
-        // Back to the monitor: the run ends at the SWI.
+        // Back to the monitor: the run ends at the SWI. In bootstrap mode
+        // there is none: the SWI's pseudo-vector reaches no routine.
         cycles_ -= kCycles.page[0][op];
         r_.pc = at;
-        pendingStop_ = {StopReason::kMonitorReturn, at, 0, op};
+        if (mode_ == OperatingMode::kBootstrap)
+          pendingStop_ = {StopReason::kUnhandledInterrupt, at, 0, 0, kVectorSwi};
+        else
+          pendingStop_ = {StopReason::kMonitorReturn, at, 0, op};
         Rearm();
         break;
       }

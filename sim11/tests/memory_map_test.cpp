@@ -1,4 +1,4 @@
-// The E9 and A8 memory maps in expanded and single-chip mode, INIT's
+// The E9 and A8 memory maps in expanded, single-chip and bootstrap mode, INIT's
 // remapping in the first 64 cycles, the register block, ROM and EEPROM.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,8 @@ struct MapCase {
 TEST(MemoryMap, WhatAnswersAtEachBoundary) {
   const ChipProfile* e9 = &ProfileE9();
   const ChipProfile* a8 = &ProfileA8();
-  constexpr OperatingMode X = OperatingMode::kExpanded, S = OperatingMode::kSingleChip;
+  constexpr OperatingMode X = OperatingMode::kExpanded, S = OperatingMode::kSingleChip,
+                          B = OperatingMode::kBootstrap;
   const MapCase cases[] = {
       {e9, X, 0x0000, MemoryKind::kRam},      {e9, X, 0x01FF, MemoryKind::kRam},
       {e9, X, 0x0200, MemoryKind::kExternal}, {e9, X, 0x0FFF, MemoryKind::kExternal},
@@ -34,6 +35,13 @@ TEST(MemoryMap, WhatAnswersAtEachBoundary) {
       {a8, S, 0x0100, MemoryKind::kNone},     {a8, S, 0xDFFF, MemoryKind::kNone},
       {a8, S, 0xE000, MemoryKind::kRom},      {a8, S, 0xB7FF, MemoryKind::kEeprom},
       {a8, S, 0x1000, MemoryKind::kRegisters},
+      // Bootstrap: the single-chip map with the boot ROM at $BF40..$BFFF.
+      {e9, B, 0x01FF, MemoryKind::kRam},      {e9, B, 0x0200, MemoryKind::kNone},
+      {e9, B, 0xB7FF, MemoryKind::kEeprom},   {e9, B, 0xBF3F, MemoryKind::kNone},
+      {e9, B, 0xBF40, MemoryKind::kRom},      {e9, B, 0xBFFF, MemoryKind::kRom},
+      {e9, B, 0xC000, MemoryKind::kNone},     {e9, B, 0xD000, MemoryKind::kRom},
+      {a8, B, 0x0100, MemoryKind::kNone},     {a8, B, 0xBF40, MemoryKind::kRom},
+      {a8, B, 0xDFFF, MemoryKind::kNone},
   };
   for (const MapCase& c : cases) {
     Chip chip(*c.profile, c.mode);
@@ -121,6 +129,7 @@ TEST(MemoryMap, InitMovesRamAndRegistersOnceInTheFirst64Cycles) {
 TEST(MemoryMap, ConfigAndPlainRegisters) {
   EXPECT_EQ(Chip(ProfileE9(), OperatingMode::kExpanded).Peek(0x103F), 0x0D);
   EXPECT_EQ(Chip(ProfileE9(), OperatingMode::kSingleChip).Peek(0x103F), 0x0F);
+  EXPECT_EQ(Chip(ProfileE9(), OperatingMode::kBootstrap).Peek(0x103F), 0x0F);
   ChipFixture t;
   t.Put(0x8000, {0x86, 0x00, 0xB7, 0x10, 0x3F, 0x86, 0x33, 0xB7, 0x10, 0x2B, 0xF6, 0x10, 0x2B});
   t.chip.SetStart(0x8000);

@@ -109,6 +109,9 @@ TEST(S19, ALoadWhereTheChipHasNoMemoryNamesTheAddress) {
       {OperatingMode::kExpanded, Record('2', 0xFFFFFF, {1}), "address $FFFFFF is past $FFFF"},
       {OperatingMode::kExpanded, Record('1', 0xFFFF, {1, 2}), "address $010000 is past $FFFF"},
       {OperatingMode::kExpanded, "S00600004844521B\n", "no data records"},
+      {OperatingMode::kBootstrap, Record('1', 0x4000, {1}), "no memory at $4000 in bootstrap mode"},
+      {OperatingMode::kBootstrap, Record('1', 0xBFFE, {0x80, 0x00}),
+       "address $BFFE is in the bootstrap ROM"},
   };
   for (const Case& c : cases) {
     S19Error e;

@@ -116,9 +116,9 @@ class Bootloader : public Firmware {
   Phase phase_ = Phase::kSync;
   uint16_t loaded_ = 0;
   uint8_t baud_ = 0;
-  uint64_t waitStart_ = 0;     // the cycle of the first pass of the loop now waiting
+  uint64_t waitStart_ = 0;        // the cycle of the first pass of the loop now waiting
   uint64_t lastPass_ = kForever;  // an E9's byte wait: the cycle of its last look
-  uint32_t delay_ = 0;         // its passes
+  uint32_t delay_ = 0;            // its passes
 };
 
 }  // namespace sim11

@@ -1,8 +1,8 @@
 // A 68HC11 microcontroller: its CPU with exact results, flags and E-clock
 // cycles, its memory map (a chip profile in expanded, single-chip or
-// special bootstrap mode, with INIT's remapping), reset, the interrupt system, WAI and STOP, the
-// event scheduler the on-chip peripherals run on, and the run loop with
-// its stop conditions.
+// special bootstrap mode, with INIT's remapping), reset, the interrupt
+// system, WAI and STOP, the event scheduler the on-chip peripherals run on,
+// and the run loop with its stop conditions.
 #pragma once
 
 #include <array>

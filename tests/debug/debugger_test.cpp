@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "debug/assembled_program.h"
+#include "debug/debug_settings.h"
 #include "debug/chip_register_table.h"
 #include "debug/chip_registers_window.h"
 #include "debug/disassembly_window.h"
@@ -193,6 +194,61 @@ TEST_F(DebuggerTest, RunWithNothingToRunOrAFailedAssemblyLoadsNothing) {
   EXPECT_EQ(desk_.assembled, (std::vector<std::string>{"C:\\PROG.ASM C:\\PROG.MAP"}));
   EXPECT_FALSE(d.Program().Loaded());
   EXPECT_FALSE(d.Command(cmd::kAssemble, e));
+}
+
+TEST_F(DebuggerTest, ABootstrapLoadFindsThePartResetIntoItsLoader) {
+  // A program for RAM: an image the part's loader gets over the line.
+  AssembledProgram ram(std::vector<std::pair<std::string, std::string>>{
+      {"RAM.ASM", "        ORG     $0000\nSTART   LDAA    #$5A\nDONE    BRA     DONE\n"}});
+  Debugger& d = Make();
+  Session& s = d.Program();
+  std::string why;
+  // Not in bootstrap mode: refused, nothing made.
+  TheDebugSettings.modeChoice = 1;
+  EXPECT_FALSE(d.ResetIntoLoader("C:\\RAM.S19", ram.s19, why));
+  EXPECT_NE(why, "");
+  EXPECT_FALSE(s.Loaded());
+  // In bootstrap mode with nothing loaded: a part for the S19, its loader
+  // running and waiting for the $FF, none of the program in RAM.
+  TheDebugSettings.modeChoice = 3;
+  TheDebugSettings.chipChoice = 2;
+  why.clear();
+  ASSERT_TRUE(d.ResetIntoLoader("C:\\RAM.S19", ram.s19, why)) << why;
+  ASSERT_TRUE(s.Loaded());
+  EXPECT_EQ(s.Setup().mode, sim11::OperatingMode::kBootstrap);
+  EXPECT_EQ(s.Setup().profile, &sim11::ProfileA8());
+  EXPECT_EQ(s.State(), SessionState::kRunning);
+  ASSERT_NE(s.Loader(), nullptr);
+  EXPECT_EQ(s.Loader()->State(), sim11::Bootloader::Phase::kSync);
+  EXPECT_FALSE(s.Chip()->IsDefined(0x0000));
+  // A program in bootstrap mode that Run loaded keeps its line map: the
+  // part is reset into its loader again, in the middle of a load too.
+  std::string error;
+  platform::Dos& dos = machine_.dos;
+  std::optional<LineMap> map = LineMap::Parse(
+      ram.map, [&dos](const std::string& h) { return dos.DosPathOf(h); }, error);
+  ASSERT_TRUE(map.has_value()) << error;
+  ASSERT_TRUE(s.Load(SetupOf(TheDebugSettings), ram.s19, std::move(map), "C:\\RAM.ASM", error))
+      << error;
+  s.SetFullSpeed(true);
+  s.Run();
+  sim11::Mcu& part = *s.Part();
+  const uint64_t bit = 256;  // E/256: the loader's 7812.5 baud
+  part.SciFrameAt(part.chip.Cycles() + 4 * bit, 0xFF);
+  part.SciFrameAt(part.chip.Cycles() + 16 * bit, 0x86);
+  for (int i = 0; i < 10 && s.Loader()->Loaded() == 0; ++i) s.Service();
+  ASSERT_EQ(s.Loader()->State(), sim11::Bootloader::Phase::kLoading);
+  ASSERT_TRUE(d.ResetIntoLoader("C:\\RAM.S19", ram.s19, why)) << why;
+  EXPECT_EQ(s.Loader()->State(), sim11::Bootloader::Phase::kSync);
+  EXPECT_EQ(s.Loader()->Loaded(), 0);
+  EXPECT_EQ(s.State(), SessionState::kRunning);
+  EXPECT_EQ(s.Source(), "C:\\RAM.ASM");
+  ASSERT_NE(s.Map(), nullptr);
+  EXPECT_EQ(s.Map()->SymbolValue("DONE"), 2);
+  // A program that does not fit the RAM the loader fills is refused by name.
+  s.Unload();
+  EXPECT_FALSE(d.ResetIntoLoader("C:\\PROG.S19", program_.s19, why));
+  EXPECT_NE(why.find("$E000"), std::string::npos) << why;
 }
 
 TEST_F(DebuggerTest, TheDisassemblyNamesLabelsAndOperandsAndFollowsTheNextInstruction) {

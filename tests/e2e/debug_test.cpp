@@ -585,17 +585,20 @@ std::string RamProgram(int size, uint16_t mark) {
 
 TEST(DebugRun, ABootstrapLoadOverTheSimulatedLineFillsThePartsRamWithTheImage) {
   // An E9 takes the image alone and starts it once the line has been idle;
-  // an A8 takes all 256 bytes, the image padded with zeros.
+  // an A8 takes all 256 bytes, the image padded with zeros. The E9's
+  // program is run first (the loader waits, the line map is there); the
+  // A8's is only assembled, and the load makes the part for its S19.
   struct Case {
     const char* chip;
+    const char* first;
     const sim11::ChipProfile& profile;
     int size;
     uint16_t mark;
     std::vector<uint16_t> screens;
   };
   const Case cases[] = {
-      {"e9", sim11::ProfileE9(), 300, 0x0140, {0x0000, 0x0060, 0x00C0, 0x0120}},
-      {"a8", sim11::ProfileA8(), 150, 0x00F0, {0x0000, 0x0060, 0x00C0}},
+      {"e9", "key Ctrl+F9\nwait 5\n", sim11::ProfileE9(), 300, 0x0140, {0x0000, 0x0060, 0x00C0, 0x0120}},
+      {"a8", "key Alt+C Down Enter\nwait 10\n", sim11::ProfileA8(), 150, 0x00F0, {0x0000, 0x0060, 0x00C0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.chip);
@@ -605,7 +608,7 @@ TEST(DebugRun, ABootstrapLoadOverTheSimulatedLineFillsThePartsRamWithTheImage) {
                                                 "\nmode = bootstrap\n[serial]\nboot_chip = " +
                                                 c.chip + "\nboot_crystal_khz = 8000\n");
     std::string script =
-        "key Ctrl+F9\nwait 5\n"                       // assembled; the loader waits
+        std::string(c.first) +
         "key Alt+T Up Enter\nwait 10\ntype \"PROG.S19\\n\"\nwait 10\n"
         "key Enter\nwait 150\n"                       // the load
         "key Enter\nwait 5\nctrlbreak\nwait 2\n" +

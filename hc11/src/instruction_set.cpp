@@ -204,6 +204,23 @@ Kind KindOf(std::string_view m) {
   return Kind::kPlain;
 }
 
+// The opcode map a page prefix selects: 0 for page 1 (no prefix) to 3 for
+// page 4; -1 for a byte that is no prefix.
+int PageOf(uint8_t prefix) {
+  switch (prefix) {
+    case 0:
+      return 0;
+    case kPage2:
+      return 1;
+    case kPage3:
+      return 2;
+    case kPage4:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
 struct Builder {
   std::vector<Form> rows;
   void Add(std::string_view m, Mode mode, uint16_t code, uint8_t cycles) {
@@ -323,21 +340,9 @@ std::vector<Form> BuildTable() {
   b.Memory("BRSET", I16, 0, 0x12, 0x1E, 0, 0x181E, {0, 6, 7, 0, 8});
   b.Memory("BRCLR", I16, 0, 0x13, 0x1F, 0, 0x181F, {0, 6, 7, 0, 8});
 
-  auto page = [](uint8_t prefix) {
-    switch (prefix) {
-      case 0:
-        return 0;
-      case kPage2:
-        return 1;
-      case kPage3:
-        return 2;
-      default:
-        return 3;
-    }
-  };
-  std::stable_sort(b.rows.begin(), b.rows.end(), [&](const Form& x, const Form& y) {
-    return page(x.prefix) != page(y.prefix) ? page(x.prefix) < page(y.prefix)
-                                            : x.opcode < y.opcode;
+  std::stable_sort(b.rows.begin(), b.rows.end(), [](const Form& x, const Form& y) {
+    return PageOf(x.prefix) != PageOf(y.prefix) ? PageOf(x.prefix) < PageOf(y.prefix)
+                                                : x.opcode < y.opcode;
   });
   return std::move(b.rows);
 }
@@ -356,8 +361,7 @@ struct Index {
   Index() {
     for (size_t i = 0; i < table.size(); ++i) {
       const Form& f = table[i];
-      const int page = f.prefix == 0 ? 0 : f.prefix == kPage2 ? 1 : f.prefix == kPage3 ? 2 : 3;
-      map[page][f.opcode] = static_cast<uint16_t>(i + 1);
+      map[PageOf(f.prefix)][f.opcode] = static_cast<uint16_t>(i + 1);
     }
   }
 };
@@ -407,23 +411,8 @@ int OperandLength(Mode mode, Kind kind) {
 std::span<const Form> AllForms() { return TheIndex().table; }
 
 const Form* FormAt(uint8_t prefix, uint8_t opcode) {
-  int page;
-  switch (prefix) {
-    case 0:
-      page = 0;
-      break;
-    case kPage2:
-      page = 1;
-      break;
-    case kPage3:
-      page = 2;
-      break;
-    case kPage4:
-      page = 3;
-      break;
-    default:
-      return nullptr;
-  }
+  const int page = PageOf(prefix);
+  if (page < 0) return nullptr;
   const Index& index = TheIndex();
   const uint16_t at = index.map[page][opcode];
   return at ? &index.table[at - 1] : nullptr;

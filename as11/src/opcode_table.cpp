@@ -3,16 +3,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "source_text.h"
+
 namespace as11 {
 
 namespace {
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return u;
-}
 
 // Every spelling, canonical and alternative, with the forms of its
 // mnemonic, built once from the table.

@@ -18,8 +18,8 @@ const TwinLines& Program() {
 }
 
 // The sources on disk, checked once: both assemblers accept them.
-const TempDir& Sources() {
-  static const TempDir dir;
+const ScratchDir& Sources() {
+  static const ScratchDir dir;
   static const bool ready = [] {
     dir.Write("BENCH.ASM", Program().motorola);
     dir.Write("bench.s", Program().gnu);
@@ -47,7 +47,7 @@ void InProcess(benchmark::State& state) {
 BENCHMARK(InProcess)->Unit(benchmark::kMillisecond);
 
 void As11Command(benchmark::State& state) {
-  const TempDir& dir = Sources();
+  const ScratchDir& dir = Sources();
   for (auto _ : state) {
     const ProgramResult r = RunProgram({AS11_BINARY, "BENCH.ASM", "-no"}, dir.Path());
     if (r.status != 0) state.SkipWithError("AS11 failed");
@@ -57,7 +57,7 @@ void As11Command(benchmark::State& state) {
 BENCHMARK(As11Command)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GnuAsAndObjcopy(benchmark::State& state) {
-  const TempDir& dir = Sources();
+  const ScratchDir& dir = Sources();
   for (auto _ : state) {
     const ProgramResult as = RunProgram({M68HC11_AS, "-o", "bench.o", "bench.s"}, dir.Path());
     const ProgramResult copy =

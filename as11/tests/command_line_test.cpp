@@ -14,14 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ProgramResult As11(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {AS11_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, dir.Path());
-}
-
 TEST(CommandLine, ACleanSourcePrintsNothingAndWritesTheS19BesideIt) {
-  TempDir dir;
+  ScratchDir dir;
   const fs::path src = dir.Write("SUB/PROG.ASM", " ORG $8000\nGO LDAA #1\n END GO\n");
   const ProgramResult r = As11(dir, {src.string(), "-no"});
   EXPECT_EQ(r.status, kExitOk);
@@ -31,7 +25,7 @@ TEST(CommandLine, ACleanSourcePrintsNothingAndWritesTheS19BesideIt) {
 }
 
 TEST(CommandLine, ErrorsGoToStandardOutputWithASummaryAndStatusOne) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("BAD.ASM", " NOP\n LDAA #NOWHERE\n BRA\n");
   dir.Write("BAD.S19", "S1 from an older build\r\n");
   const ProgramResult r = As11(dir, {"BAD.ASM", "-no"});
@@ -45,7 +39,7 @@ TEST(CommandLine, ErrorsGoToStandardOutputWithASummaryAndStatusOne) {
 }
 
 TEST(CommandLine, WarningsAloneLeaveStatusZero) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("W.ASM", " OPT xyz\n NOP\n");
   const ProgramResult r = As11(dir, {"W.ASM"});
   EXPECT_EQ(r.status, kExitOk);
@@ -54,7 +48,7 @@ TEST(CommandLine, WarningsAloneLeaveStatusZero) {
 }
 
 TEST(CommandLine, CodeOverCodeIsAWarningAndTheS19KeepsTheLaterBytes) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("O.ASM", " ORG $8000\n LDAA #1\n ORG $8001\n FCB 2\n");
   const ProgramResult r = As11(dir, {"O.ASM", "-l"});
   EXPECT_EQ(r.status, kExitOk);
@@ -73,7 +67,7 @@ TEST(CommandLine, CodeOverCodeIsAWarningAndTheS19KeepsTheLaterBytes) {
 }
 
 TEST(CommandLine, AnS19ThatCannotBeWrittenIsAnError) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("RO.ASM", " NOP\n");
   fs::create_directory(dir.Path() / "RO.S19");
   const ProgramResult r = As11(dir, {"RO.ASM"});
@@ -84,7 +78,7 @@ TEST(CommandLine, AnS19ThatCannotBeWrittenIsAnError) {
 }
 
 TEST(CommandLine, AMissingSourceIsAnError) {
-  TempDir dir;
+  ScratchDir dir;
   const ProgramResult r = As11(dir, {"NONE.ASM"});
   EXPECT_EQ(r.status, kExitErrors);
   EXPECT_EQ(r.output,
@@ -93,7 +87,7 @@ TEST(CommandLine, AMissingSourceIsAnError) {
 }
 
 TEST(CommandLine, BadUsageGivesStatusTwoAndTheUsage) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("A.ASM", " NOP\n");
   const std::vector<std::vector<std::string>> cases = {
       {}, {"A.ASM", "-x"}, {"A.ASM", "B.ASM"}, {"-l"}};
@@ -109,7 +103,7 @@ TEST(CommandLine, BadUsageGivesStatusTwoAndTheUsage) {
 }
 
 TEST(CommandLine, ListingWithCyclesAndSymbolTable) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("L.ASM",
             " NAM Demo\n ORG $8000\nSTART LDX #$1000\n BSET 4,X $80 set bit 7\n"
             " FCC /ABCDEF/\n BAD\n END START\n");
@@ -143,7 +137,7 @@ TEST(CommandLine, OutputNamesFollowTheSourcesCase) {
 }
 
 TEST(CommandLine, SourceFromDosWithCrLfAndCtrlZ) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("DOS.ASM", "* \xD6\xD0\xCE\xC4 comment\r\n ORG 0\r\n FCC '\xB0\xA1'\r\n END\r\n\x1a");
   const ProgramResult r = As11(dir, {"DOS.ASM"});
   EXPECT_EQ(r.status, kExitOk);

@@ -94,7 +94,7 @@ TEST(ForwardReferences, TheListingSaysWhichAreExtended) {
 }
 
 TEST(ForwardReferences, TheCommandTakesD) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("F.ASM", " ORG $8000\n LDAA P\nP EQU $20\n");
   ProgramResult r = RunProgram({AS11_BINARY, "F.ASM", "-l"}, dir.Path());
   EXPECT_EQ(r.status, kExitOk);

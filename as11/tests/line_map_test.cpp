@@ -14,14 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ProgramResult As11(const TempDir& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {AS11_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return RunProgram(argv, dir.Path());
-}
-
 TEST(LineMap, NamesTheFileAndLineOfEveryByteRangeIncludedFilesToo) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("SUB/IO.INC",
             "* the output routine\n"
             "PUT     STAA    $102F\n"
@@ -61,7 +55,7 @@ TEST(LineMap, NamesTheFileAndLineOfEveryByteRangeIncludedFilesToo) {
 }
 
 TEST(LineMap, AFaultySourceLeavesNoMapNotEvenAnOlderOne) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("BAD.ASM", " ORG $E000\n LDAA #NOWHERE\n");
   dir.Write("BAD.MAP", "AS11 line map\r\nE000-E001 1 2\r\n");
   const ProgramResult r = As11(dir, {"BAD.ASM", "-m", "BAD.MAP"});
@@ -71,7 +65,7 @@ TEST(LineMap, AFaultySourceLeavesNoMapNotEvenAnOlderOne) {
 }
 
 TEST(LineMap, AMapThatCannotBeWrittenIsAnErrorAndCostsTheS19) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("P.ASM", " ORG $E000\n NOP\n");
   fs::create_directory(dir.Path() / "P.MAP");
   const ProgramResult r = As11(dir, {"P.ASM", "-m", "P.MAP"});
@@ -83,7 +77,7 @@ TEST(LineMap, AMapThatCannotBeWrittenIsAnErrorAndCostsTheS19) {
 }
 
 TEST(LineMap, WithoutAFileNameIsBadUsageAndTheHelpNamesTheOption) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("P.ASM", " NOP\n");
   const ProgramResult r = As11(dir, {"P.ASM", "-m"});
   EXPECT_EQ(r.status, kExitUsage);

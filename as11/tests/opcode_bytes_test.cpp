@@ -36,7 +36,7 @@ void ExpectSameBytesAsGnu(const std::vector<TwinLines>& lines) {
   const Assembly a = AssembleText(motorola, listing);
   for (const Diagnostic& d : a.diagnostics) ADD_FAILURE() << FormatDiagnostic(d);
   std::string log;
-  const auto reference = GnuImage(gnu, 0, &log);
+  const auto reference = GnuAssemble(gnu, 0, &log);
   ASSERT_TRUE(reference) << log;
   const std::vector<uint8_t> ours = ImageOf(a, 0);
   ASSERT_EQ(a.listing.size(), lines.size() + 1);

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::set<std::string> Names(const TempDir& dir) {
+std::set<std::string> Names(const ScratchDir& dir) {
   std::set<std::string> names;
   for (const fs::directory_entry& e : fs::directory_iterator(dir.Path()))
     names.insert(e.path().filename().string());
@@ -60,7 +60,7 @@ TEST_P(FailedWrite, LeavesNoS19NoStaleFilesAndNoTemporaryFiles) {
 
   // Without the limit the assembly is clean, and the failing file is
   // larger than the limit while the other one fits.
-  TempDir free;
+  ScratchDir free;
   free.Write("P.ASM", c.source());
   const ProgramResult clean = RunProgram(argv, free.Path());
   ASSERT_EQ(clean.status, kExitOk) << clean.output;
@@ -73,7 +73,7 @@ TEST_P(FailedWrite, LeavesNoS19NoStaleFilesAndNoTemporaryFiles) {
       ASSERT_LT(fs::file_size(free.Path() / name), kLimit) << name;
   }
 
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("P.ASM", c.source());
   dir.Write("P.S19", "S1 from an older build\r\n");
   dir.Write("P.LST", kOldListing);
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FailedWrite, FilesThatFitAreWrittenWholeUnderTheLimit) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("P.ASM", " ORG $8000\nGO LDAA #1\n END GO\n");
   dir.Write("P.S19", "S1 from an older build\r\n");
   const ProgramResult r =

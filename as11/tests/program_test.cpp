@@ -14,7 +14,7 @@ namespace as11::test {
 namespace {
 
 // Reads an S19 file back with srec_cat into a binary image from `base`.
-std::optional<std::vector<uint8_t>> LoadS19(const TempDir& dir, const std::string& name,
+std::optional<std::vector<uint8_t>> LoadS19(const ScratchDir& dir, const std::string& name,
                                             uint16_t base) {
   char offset[16];
   std::snprintf(offset, sizeof offset, "-0x%X", base);
@@ -37,13 +37,13 @@ class WholeProgram : public ::testing::TestWithParam<TwinProgram> {};
 
 TEST_P(WholeProgram, AssemblesLikeGnuAsAndItsS19LoadsBack) {
   const TwinProgram& p = GetParam();
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("PROG.ASM", p.motorola);
   const ProgramResult as11 = RunProgram({AS11_BINARY, "PROG.ASM", "-no"}, dir.Path());
   EXPECT_EQ(as11.status, 0);
   EXPECT_EQ(as11.output, "");
   std::string log;
-  const auto reference = GnuImage(p.gnu, p.base, &log);
+  const auto reference = GnuAssemble(p.gnu, p.base, &log);
   ASSERT_TRUE(reference) << log;
   const auto loaded = LoadS19(dir, "PROG.S19", p.base);
   ASSERT_TRUE(loaded);
@@ -210,7 +210,7 @@ std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<
 TEST_P(LabPrograms, AssembleLikeGnuAsOnTheirTwins) {
   const LabProgram& p = GetParam();
   namespace fs = std::filesystem;
-  TempDir tree;
+  ScratchDir tree;
   fs::copy(AS11_TEST_PROGRAMS, tree.Path(), fs::copy_options::recursive);
   const fs::path dir = tree.Path() / p.directory;
   std::vector<std::string> argv = {AS11_BINARY, p.source};
@@ -221,7 +221,7 @@ TEST_P(LabPrograms, AssembleLikeGnuAsOnTheirTwins) {
 
   std::string log;
   const auto reference =
-      GnuImage(ReadText(fs::path(AS11_TEST_PROGRAMS) / "twins" / p.twin), p.base, &log);
+      GnuAssemble(ReadText(fs::path(AS11_TEST_PROGRAMS) / "twins" / p.twin), p.base, &log);
   ASSERT_TRUE(reference) << log;
   const std::string s19 = fs::path(p.source).stem().string() +
                           (fs::path(p.source).extension() == ".asm" ? ".s19" : ".S19");

@@ -62,7 +62,7 @@ class RefusedSource : public ::testing::TestWithParam<RefusedCase> {
     return RunProgram({AS11_BINARY, source}, dir_.Path(), {.seconds = kTimeoutSeconds});
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
   int socket_ = -1;
 };
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(RefusedSource, TheDeviceItselfByItsAbsoluteName) {
-  TempDir dir;
+  ScratchDir dir;
   dir.Write("MAIN.ASM", " INCLUDE /dev/zero\n");
   const ProgramResult r =
       RunProgram({AS11_BINARY, "MAIN.ASM"}, dir.Path(), {.seconds = kTimeoutSeconds});
@@ -112,7 +112,7 @@ TEST(RefusedSource, TheDeviceItselfByItsAbsoluteName) {
 }
 
 TEST(FileReader, ReadsARegularFileUpToTheLimitAndNoFurther) {
-  TempDir dir;
+  ScratchDir dir;
   FileReader reader;
   std::string fault;
   Sparse(dir.Path() / "full.asm", kMaxSourceBytes);

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -211,26 +210,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const fs::path& d
   return r;
 }
 
-std::optional<std::vector<uint8_t>> GnuImage(const std::string& gnuSource, uint16_t base,
-                                             std::string* log) {
-  TempDir dir;
-  dir.Write("twin.s", "\t.text\n\t.globl _start\n_start:\n" + gnuSource + "\n");
-  // The default script's memory regions do not fit every base: text alone,
-  // at the base.
-  char script[96];
-  std::snprintf(script, sizeof script, "SECTIONS { . = 0x%x; .text : { *(.text) } }\n", base);
-  dir.Write("twin.x", script);
-  const std::vector<std::vector<std::string>> steps = {
-      {M68HC11_AS, "-o", "twin.o", "twin.s"},
-      {M68HC11_LD, "-T", "twin.x", "-o", "twin.elf", "twin.o"},
-      {M68HC11_OBJCOPY, "-O", "binary", "twin.elf", "twin.bin"}};
-  for (const auto& step : steps) {
-    const ProgramResult r = RunProgram(step, dir.Path());
-    if (log) *log += r.output;
-    if (r.status != 0) return std::nullopt;
-  }
-  const std::string bin = dir.Read("twin.bin");
-  return std::vector<uint8_t>(bin.begin(), bin.end());
+ProgramResult As11(const ScratchDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {AS11_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, dir.Path());
 }
 
 std::vector<uint8_t> ImageOf(const Assembly& a, uint16_t base) {
@@ -249,28 +232,6 @@ Assembly AssembleText(const std::string& source, const AssemblyOptions& options)
   reader.files["TEST.ASM"] = source;
   return Assemble("TEST.ASM", reader, options);
 }
-
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = fs::temp_directory_path() /
-          ("as11-test-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-  fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-fs::path TempDir::Write(const std::string& name, const std::string& content) const {
-  const fs::path p = path_ / name;
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary);
-  out << content;
-  return p;
-}
-
-std::string TempDir::Read(const std::string& name) const { return Slurp(path_ / name); }
 
 TwinLines GeneratedProgram(int lines) {
   const std::vector<InstructionCase> cases = InstructionCases();

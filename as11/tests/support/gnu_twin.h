@@ -1,19 +1,23 @@
 // Test and benchmark support: every 68HC11 instruction form written out as
-// a Motorola-syntax line and its GNU-syntax twin, and the reference bytes
-// of Debian's m68hc11-as (linked by m68hc11-ld, extracted by
-// m68hc11-objcopy -O binary).
+// a Motorola-syntax line and its GNU-syntax twin, programs run with their
+// output caught, and AS11's assemblies as images. The scratch directories
+// and the reference bytes of Debian's m68hc11-as are the hc11 library's
+// test support.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "assembler.h"
 #include "opcode_table.h"
+#include "support/tool_run.h"
 
 namespace as11::test {
+
+using hc11::test::GnuAssemble;
+using hc11::test::ScratchDir;
 
 // One mnemonic in one addressing mode, as the test suite lists them (on
 // its own, not from the assembler's table).
@@ -49,32 +53,14 @@ struct RunLimits {
 ProgramResult RunProgram(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                          const RunLimits& limits);
 
-// The GNU-syntax source assembled by m68hc11-as, linked with its text at
-// `base` and copied out as a binary image starting at `base`; nothing when
-// a tool failed (the tools' output in `log`).
-std::optional<std::vector<uint8_t>> GnuImage(const std::string& gnuSource, uint16_t base,
-                                             std::string* log = nullptr);
+// Runs the AS11 binary in `dir`, `args` after its name.
+ProgramResult As11(const ScratchDir& dir, const std::vector<std::string>& args);
 
 // The assembly's bytes as one image from `base`, gaps filled with zeros.
 std::vector<uint8_t> ImageOf(const Assembly& a, uint16_t base);
 
 // Assembles Motorola source held in memory as "TEST.ASM".
 Assembly AssembleText(const std::string& source, const AssemblyOptions& options = {});
-
-// A scratch directory removed with its contents.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::filesystem::path Write(const std::string& name, const std::string& content) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 // A generated source of `lines` lines (instructions of every kind,
 // comments, labels) in both syntaxes, from ORG $0000.

@@ -69,6 +69,7 @@ ScratchDir::~ScratchDir() {
 
 fs::path ScratchDir::Write(const std::string& name, const std::string& content) const {
   const fs::path p = path_ / name;
+  fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << content;
   return p;
 }
@@ -79,6 +80,8 @@ std::optional<std::vector<uint8_t>> GnuAssemble(const std::string& source, unsig
                                                 std::string* log) {
   ScratchDir dir;
   dir.Write("in.s", "\t.text\n\t.globl _start\n_start:\n" + source + "\n");
+  // The default script's memory regions do not fit every base: text alone,
+  // at the base.
   char script[96];
   std::snprintf(script, sizeof script, "SECTIONS { . = 0x%x; .text : { *(.text) } }\n", base);
   dir.Write("in.x", script);

@@ -25,6 +25,7 @@ class ScratchDir {
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
   const std::filesystem::path& Path() const { return path_; }
+  // `name` may hold directories: they are made.
   std::filesystem::path Write(const std::string& name, const std::string& content) const;
   std::string Read(const std::string& name) const;
 

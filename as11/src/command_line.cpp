@@ -124,40 +124,31 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
   PendingFile s19File(s19);
   PendingFile lstFile(lst);
   PendingFile mapFile(mapName.value_or(std::string()));
+  const auto cannotWrite = [&](const std::string& name, const char* what, const PendingFile& f) {
+    out << name << ": error: cannot write " << what << ": " << f.Fault() << '\n';
+    ++errors;
+  };
   bool s19Ready = false;
   if (errors == 0) {
     s19Ready = s19File.Write(SRecords(a.segments, a.startAddress));
-    if (!s19Ready) {
-      out << s19 << ": error: cannot write the S-record file: " << s19File.Fault() << '\n';
-      ++errors;
-    }
+    if (!s19Ready) cannotWrite(s19, "the S-record file", s19File);
   }
   bool mapReady = false;
   if (mapName && errors == 0) {
     mapReady = mapFile.Write(LineMap(a));
-    if (!mapReady) {
-      out << *mapName << ": error: cannot write the line map: " << mapFile.Fault() << '\n';
-      ++errors;
-    }
+    if (!mapReady) cannotWrite(*mapName, "the line map", mapFile);
   }
   if (listing) {
     // The listing of a faulty source is written all the same: it shows
     // the errors in place.
     if (!lstFile.Write(Listing(a, *source)) || !lstFile.Commit()) {
-      out << lst << ": error: cannot write the listing: " << lstFile.Fault() << '\n';
-      ++errors;
+      cannotWrite(lst, "the listing", lstFile);
       // An older listing beside the source would be taken for this one.
       RemoveFile(lst);
     }
   }
-  if (mapReady && errors == 0 && !mapFile.Commit()) {
-    out << *mapName << ": error: cannot write the line map: " << mapFile.Fault() << '\n';
-    ++errors;
-  }
-  if (s19Ready && errors == 0 && !s19File.Commit()) {
-    out << s19 << ": error: cannot write the S-record file: " << s19File.Fault() << '\n';
-    ++errors;
-  }
+  if (mapReady && errors == 0 && !mapFile.Commit()) cannotWrite(*mapName, "the line map", mapFile);
+  if (s19Ready && errors == 0 && !s19File.Commit()) cannotWrite(s19, "the S-record file", s19File);
   // No S19 or line map from a faulty source or a failed write: an older
   // one beside it would be taken for this one.
   if (errors > 0) {

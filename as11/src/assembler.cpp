@@ -1,7 +1,6 @@
 #include "assembler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "assembler_state.h"

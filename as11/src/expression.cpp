@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "source_text.h"
+
 namespace as11 {
 
 bool IsSymbolStart(char c) {
@@ -39,14 +41,13 @@ class Parser {
     if (!Failed()) result_.error = message;
   }
   int64_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-  static bool Blank(char c) { return c == ' ' || c == '\t'; }
 
   // Where blanks may stand around the operators: steps over the blanks
   // when a binary operator follows them, so that the levels below see it.
   void BlanksBeforeOperator() {
     if (!context_.blanksAroundOperators) return;
     size_t q = pos_;
-    while (q < text_.size() && Blank(text_[q])) ++q;
+    while (q < text_.size() && IsBlank(text_[q])) ++q;
     if (q == pos_ || q >= text_.size()) return;
     const char c = text_[q];
     const char next = q + 1 < text_.size() ? text_[q + 1] : '\0';
@@ -56,7 +57,7 @@ class Parser {
   }
   void BlanksBeforeOperand() {
     if (context_.blanksAroundOperators)
-      while (Blank(Peek())) ++pos_;
+      while (IsBlank(Peek())) ++pos_;
   }
   // The two-character operator `op` at the position, taken when it is there.
   bool Take(const char (&op)[3]) {

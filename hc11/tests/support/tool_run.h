@@ -2,6 +2,8 @@
 // directories.
 #pragma once
 
+#include <spawn.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +16,12 @@ struct ToolResult {
   std::string out;  // standard output
   std::string err;  // standard error
 };
+// Starts `argv` (no shell) in `dir` with the descriptors `actions` gives it
+// and waits for it: its exit status, 128 + the signal that ended it, or -1
+// when it could not be started.
+int SpawnAndWait(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                 posix_spawn_file_actions_t& actions);
+
 // Runs `argv` (no shell) in `dir`, with `input` on its standard input.
 ToolResult RunTool(const std::vector<std::string>& argv, const std::filesystem::path& dir = {},
                    const std::string& input = {});

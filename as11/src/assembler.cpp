@@ -241,8 +241,7 @@ void AssemblerState::AssembleLine(std::string_view text, int depth) {
     if ((accumulator == 'A' || accumulator == 'B') && IsFieldEnd(text, pos + 1) &&
         FindInstruction(op + accumulator)) {
       op += accumulator;
-      pos = pos + 1;
-      while (pos < text.size() && IsBlank(text[pos])) ++pos;
+      pos = SkipBlanks(text, pos + 1);
     }
 
     if (!f.comment) {

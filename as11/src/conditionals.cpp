@@ -71,8 +71,7 @@ void AssemblerState::Else(const DirectiveLine& d) {
   const std::string word = Upper(d.text.substr(d.pos, end - d.pos));
   const Directive* next = word.empty() ? nullptr : FindDirective(word);
   if (next && next->handler == &AssemblerState::If && word[0] != '#') {
-    while (end < d.text.size() && IsBlank(d.text[end])) ++end;
-    return NextBranch(word == "IF" ? "ELSEIF" : word, d.text, end);
+    return NextBranch(word == "IF" ? "ELSEIF" : word, d.text, SkipBlanks(d.text, end));
   }
   if (conditionals_.size() == conditionalBase_) return Error("ELSE without IF");
   Conditional& c = conditionals_.back();

@@ -96,8 +96,7 @@ bool AssemblerState::NextItem(std::string_view line, size_t& pos) {
   if (pos >= line.size() || line[pos] != ',') return false;
   // A comma cannot end an operand: blanks after it lead to the next item,
   // not to the comment.
-  ++pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  pos = SkipBlanks(line, pos + 1);
   return true;
 }
 

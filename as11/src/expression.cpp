@@ -46,8 +46,7 @@ class Parser {
   // when a binary operator follows them, so that the levels below see it.
   void BlanksBeforeOperator() {
     if (!context_.blanksAroundOperators) return;
-    size_t q = pos_;
-    while (q < text_.size() && IsBlank(text_[q])) ++q;
+    const size_t q = SkipBlanks(text_, pos_);
     if (q == pos_ || q >= text_.size()) return;
     const char c = text_[q];
     const char next = q + 1 < text_.size() ? text_[q + 1] : '\0';

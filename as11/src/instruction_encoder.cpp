@@ -35,8 +35,7 @@ const char* ModeName(Mode m) {
 // next operand. Gives the register and leaves `end` after it.
 int IndexRegisterAt(std::string_view line, size_t pos, bool bitOperands, size_t& end) {
   if (pos >= line.size() || line[pos] != ',') return 0;
-  size_t at = pos + 1;
-  while (at < line.size() && IsBlank(line[at])) ++at;
+  const size_t at = SkipBlanks(line, pos + 1);
   if (at >= line.size()) return 0;
   const char r = static_cast<char>(std::toupper(static_cast<unsigned char>(line[at])));
   if (r != 'X' && r != 'Y') return 0;
@@ -46,9 +45,9 @@ int IndexRegisterAt(std::string_view line, size_t pos, bool bitOperands, size_t&
 }
 
 void SkipSeparator(std::string_view line, size_t& pos) {
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  pos = SkipBlanks(line, pos);
   if (pos < line.size() && line[pos] == ',') ++pos;
-  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  pos = SkipBlanks(line, pos);
 }
 
 }  // namespace

@@ -26,11 +26,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 namespace {
 
-size_t SkipBlanks(std::string_view s, size_t pos) {
-  while (pos < s.size() && IsBlank(s[pos])) ++pos;
-  return pos;
-}
-
 size_t WordEnd(std::string_view s, size_t pos) {
   while (pos < s.size() && !IsBlank(s[pos])) ++pos;
   return pos;

@@ -39,6 +39,12 @@ inline std::string Upper(std::string_view s) {
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The first place at or after `pos` that is not a blank.
+inline size_t SkipBlanks(std::string_view s, size_t pos) {
+  while (pos < s.size() && IsBlank(s[pos])) ++pos;
+  return pos;
+}
+
 // Where a field that ends at a blank stops: the end of the line, a blank,
 // or a ";" comment.
 inline bool IsFieldEnd(std::string_view line, size_t pos) {

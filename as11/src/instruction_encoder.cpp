@@ -1,5 +1,4 @@
 // Operands and bytes of the 68HC11's instructions.
-#include <cctype>
 #include <string>
 
 #include "assembler_state.h"
@@ -37,7 +36,7 @@ int IndexRegisterAt(std::string_view line, size_t pos, bool bitOperands, size_t&
   if (pos >= line.size() || line[pos] != ',') return 0;
   const size_t at = SkipBlanks(line, pos + 1);
   if (at >= line.size()) return 0;
-  const char r = static_cast<char>(std::toupper(static_cast<unsigned char>(line[at])));
+  const char r = AsciiUpper(line[at]);
   if (r != 'X' && r != 'Y') return 0;
   if (!IsFieldEnd(line, at + 1) && !(bitOperands && line[at + 1] == ',')) return 0;
   end = at + 1;

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/gnu_twin.h"
 
@@ -186,13 +184,6 @@ struct LabProgram {
 
 class LabPrograms : public ::testing::TestWithParam<LabProgram> {};
 
-std::string ReadText(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Where two images first differ, as "$ADDR: xx here, yy there"; empty
 // when they are the same.
 std::string FirstDifference(const std::vector<uint8_t>& ours, const std::vector<uint8_t>& gnu,
@@ -221,14 +212,14 @@ TEST_P(LabPrograms, AssembleLikeGnuAsOnTheirTwins) {
 
   std::string log;
   const auto reference =
-      GnuAssemble(ReadText(fs::path(AS11_TEST_PROGRAMS) / "twins" / p.twin), p.base, &log);
+      GnuAssemble(ReadWholeFile(fs::path(AS11_TEST_PROGRAMS) / "twins" / p.twin), p.base, &log);
   ASSERT_TRUE(reference) << log;
   const std::string s19 = fs::path(p.source).stem().string() +
                           (fs::path(p.source).extension() == ".asm" ? ".s19" : ".S19");
   const auto loaded = LoadS19(tree, (fs::path(p.directory) / s19).string(), p.base);
   ASSERT_TRUE(loaded);
   EXPECT_EQ(FirstDifference(*loaded, *reference, p.base), "") << p.source;
-  const std::string records = ReadText(dir / s19);
+  const std::string records = ReadWholeFile(dir / s19);
   EXPECT_EQ(records.substr(records.rfind("S9")), p.endRecord) << p.source;
 }
 

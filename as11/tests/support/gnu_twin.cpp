@@ -11,8 +11,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace as11::test {
@@ -30,13 +28,6 @@ void Add(std::vector<InstructionCase>& v, std::initializer_list<const char*> nam
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -148,7 +139,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const fs::path& d
   r.status = hc11::test::SpawnAndWait(argv, dir, actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(fd);
-  r.output = Slurp(name);
+  r.output = ReadWholeFile(name);
   ::unlink(name);
   return r;
 }
@@ -194,7 +185,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const fs::path& d
       r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   ::close(fd);
-  r.output = Slurp(name);
+  r.output = ReadWholeFile(name);
   ::unlink(name);
   return r;
 }

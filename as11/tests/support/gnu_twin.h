@@ -17,6 +17,7 @@
 namespace as11::test {
 
 using hc11::test::GnuAssemble;
+using hc11::test::ReadWholeFile;
 using hc11::test::ScratchDir;
 
 // One mnemonic in one addressing mode, as the test suite lists them (on

@@ -16,16 +16,12 @@ namespace hc11::test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string Slurp(const fs::path& p) {
+std::string ReadWholeFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
-
-}  // namespace
 
 int SpawnAndWait(const std::vector<std::string>& argv, const fs::path& dir,
                  posix_spawn_file_actions_t& actions) {
@@ -54,8 +50,8 @@ ToolResult RunTool(const std::vector<std::string>& argv, const fs::path& dir,
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   r.status = SpawnAndWait(argv, dir, actions);
   posix_spawn_file_actions_destroy(&actions);
-  r.out = Slurp(out);
-  r.err = Slurp(err);
+  r.out = ReadWholeFile(out);
+  r.err = ReadWholeFile(err);
   return r;
 }
 
@@ -78,7 +74,7 @@ fs::path ScratchDir::Write(const std::string& name, const std::string& content) 
   return p;
 }
 
-std::string ScratchDir::Read(const std::string& name) const { return Slurp(path_ / name); }
+std::string ScratchDir::Read(const std::string& name) const { return ReadWholeFile(path_ / name); }
 
 std::optional<std::vector<uint8_t>> GnuAssemble(const std::string& source, unsigned base,
                                                 std::string* log) {

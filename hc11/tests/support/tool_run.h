@@ -26,6 +26,9 @@ int SpawnAndWait(const std::vector<std::string>& argv, const std::filesystem::pa
 ToolResult RunTool(const std::vector<std::string>& argv, const std::filesystem::path& dir = {},
                    const std::string& input = {});
 
+// The whole file at `p`; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& p);
+
 class ScratchDir {
  public:
   ScratchDir();

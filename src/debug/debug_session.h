@@ -34,6 +34,8 @@ struct ChipSetup {
   const sim11::ChipProfile* profile = nullptr;  // null: the E9
   sim11::OperatingMode mode = sim11::OperatingMode::kExpanded;
   uint32_t eclockHz = 2000000;
+
+  bool operator==(const ChipSetup&) const = default;
 };
 
 enum class SessionState : uint8_t {

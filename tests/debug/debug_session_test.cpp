@@ -37,18 +37,19 @@ struct Loaded {
   Breakpoint& AddLine(int line) {
     Breakpoint b;
     b.kind = BreakKind::kLine;
-    b.file = file;
     b.line = line;
-    session.Breakpoints().push_back(b);
-    session.BreakpointsChanged();
-    return session.Breakpoints().back();
+    return Add(b);
   }
   Breakpoint& AddData(BreakKind kind, const std::string& where) {
     Breakpoint b;
     b.kind = kind;
-    b.file = file;
     b.where = where;
-    session.Breakpoints().push_back(b);
+    return Add(b);
+  }
+  // A breakpoint for the program's file, made known to the session.
+  Breakpoint& Add(Breakpoint b) {
+    b.file = file;
+    session.Breakpoints().push_back(std::move(b));
     session.BreakpointsChanged();
     return session.Breakpoints().back();
   }

@@ -45,7 +45,7 @@ std::string Padded(std::string s, size_t width) {
 std::string WhereTyped(const Breakpoint& b) {
   switch (b.kind) {
     case BreakKind::kLine:
-      return screen::FileNamePart(b.file) + ":" + std::to_string(b.line);
+      return WhereText(b);
     case BreakKind::kInterrupt:
       return std::string(SourceName(b.source));
     default:
@@ -265,11 +265,8 @@ bool EditBreakpoint(Debugger& debugger, Breakpoint& b, views::Event& e) {
     if (ReadWhere(k, where, KnownFiles(debugger), edited, error)) {
       edited.condition = condition;
       if (!condition.empty()) {
-        const Session& s = debugger.Program();
         std::string why;
-        if (!Condition::Parse(condition, [&s](std::string_view n) -> std::optional<uint16_t> {
-              return s.Map() ? s.Map()->SymbolValue(n) : std::nullopt;
-            }, why))
+        if (!Condition::Parse(condition, debugger.Program().Symbols(), why))
           error = Gb("条件: ") + why;
       }
     }

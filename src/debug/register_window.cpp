@@ -1,6 +1,5 @@
 #include "debug/register_window.h"
 
-
 #include "debug/debugger.h"
 #include "debug/hex_text.h"
 #include "debug/value_dialog.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "debug/whole_number.h"
 #include "platform/dos_path.h"
 #include "screen/file_names.h"
 
@@ -87,8 +88,7 @@ std::optional<Breakpoint> ParseBreakpointValue(std::string_view value, const std
   const std::string_view head = Trim(rest.substr(0, comma));
   rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   int line = 0;
-  const auto [p, ec] = std::from_chars(head.data(), head.data() + head.size(), line);
-  if (!head.empty() && ec == std::errc() && p == head.data() + head.size()) {
+  if (WholeNumber(head, line, 10)) {
     if (line < 1) {
       error = "a breakpoint's line counts from 1";
       return std::nullopt;

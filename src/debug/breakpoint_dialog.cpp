@@ -1,7 +1,5 @@
 #include "debug/breakpoint_dialog.h"
 
-#include <charconv>
-
 #include "controls/button.h"
 #include "controls/check_boxes.h"
 #include "controls/dialog.h"
@@ -12,6 +10,7 @@
 #include "controls/number_line.h"
 #include "controls/radio_buttons.h"
 #include "debug/debugger.h"
+#include "debug/whole_number.h"
 #include "editor/edit_window.h"
 #include "editor/text_editor.h"
 #include "platform/dos_path.h"
@@ -45,7 +44,7 @@ std::string Padded(std::string s, size_t width) {
 std::string WhereTyped(const Breakpoint& b) {
   switch (b.kind) {
     case BreakKind::kLine:
-      return screen::FileNamePart(b.file) + ":" + std::to_string(b.line);
+      return WhereText(b);
     case BreakKind::kInterrupt:
       return std::string(SourceName(b.source));
     default:
@@ -204,9 +203,8 @@ bool ReadWhere(BreakKind kind, const std::string& where, const std::vector<std::
   const size_t colon = w.rfind(':');
   int line = 0;
   const std::string_view digits = colon == std::string_view::npos ? w : w.substr(colon + 1);
-  const auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), line);
-  if (ec != std::errc() || p != digits.data() + digits.size() || line < 1 ||
-      colon == std::string_view::npos || colon == 0) {
+  if (!WholeNumber(digits, line, 10) || line < 1 || colon == std::string_view::npos ||
+      colon == 0) {
     error = Gb("源程序行写作 文件名:行号, 如 PROG.ASM:12");
     return false;
   }
@@ -265,11 +263,8 @@ bool EditBreakpoint(Debugger& debugger, Breakpoint& b, views::Event& e) {
     if (ReadWhere(k, where, KnownFiles(debugger), edited, error)) {
       edited.condition = condition;
       if (!condition.empty()) {
-        const Session& s = debugger.Program();
         std::string why;
-        if (!Condition::Parse(condition, [&s](std::string_view n) -> std::optional<uint16_t> {
-              return s.Map() ? s.Map()->SymbolValue(n) : std::nullopt;
-            }, why))
+        if (!Condition::Parse(condition, debugger.Program().Symbols(), why))
           error = Gb("条件: ") + why;
       }
     }

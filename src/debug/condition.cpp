@@ -1,8 +1,8 @@
 #include "debug/condition.h"
 
 #include <cctype>
-#include <charconv>
 
+#include "debug/whole_number.h"
 #include "platform/dos_path.h"
 #include "sim11/chip.h"
 
@@ -13,12 +13,6 @@ namespace {
 bool IsNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '@' ||
          c == '?';
-}
-
-template <typename T>
-bool Digits(std::string_view w, T& out, int base) {
-  const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out, base);
-  return !w.empty() && ec == std::errc() && p == w.data() + w.size();
 }
 
 void SkipBlanks(std::string_view s, size_t& pos) {
@@ -33,12 +27,12 @@ std::optional<uint32_t> ParseValue(std::string_view t, const SymbolLookup& symbo
   if (t.empty()) return std::nullopt;
   uint32_t v = 0;
   if (t.size() == 3 && t[0] == '\'' && t[2] == '\'') return static_cast<uint8_t>(t[1]);
-  if (t[0] == '$') return Digits(t.substr(1), v, 16) ? std::optional(v) : std::nullopt;
+  if (t[0] == '$') return WholeNumber(t.substr(1), v, 16) ? std::optional(v) : std::nullopt;
   if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-    return Digits(t.substr(2), v, 16) ? std::optional(v) : std::nullopt;
-  if (t[0] == '%') return Digits(t.substr(1), v, 2) ? std::optional(v) : std::nullopt;
+    return WholeNumber(t.substr(2), v, 16) ? std::optional(v) : std::nullopt;
+  if (t[0] == '%') return WholeNumber(t.substr(1), v, 2) ? std::optional(v) : std::nullopt;
   if (std::isdigit(static_cast<unsigned char>(t[0])))
-    return Digits(t, v, 10) ? std::optional(v) : std::nullopt;
+    return WholeNumber(t, v, 10) ? std::optional(v) : std::nullopt;
   if (symbol)
     if (const std::optional<uint16_t> s = symbol(t)) return *s;
   return std::nullopt;

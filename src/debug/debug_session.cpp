@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "hc11/disassembler.h"
 #include "platform/dos_path.h"
@@ -124,10 +123,9 @@ bool Session::Load(const ChipSetup& setup, std::string_view s19, std::optional<L
     for (const sim11::S19Record& r : image->data)
       for (size_t i = 0; i < r.bytes.size(); ++i)
         if (r.address + i >= s.profile->ramSize) {
-          char at[8];
-          std::snprintf(at, sizeof at, "$%04X", static_cast<unsigned>((r.address + i) & 0xFFFF));
           e.line = r.line;
-          e.message = std::string(at) + " is past the RAM the bootstrap loader fills";
+          e.message = "$" + Hex4(static_cast<uint32_t>(r.address + i)) +
+                      " is past the RAM the bootstrap loader fills";
           return say(e);
         }
   } else if (!sim11::LoadS19(mcu->chip, *image, e)) {

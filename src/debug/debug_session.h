@@ -34,6 +34,8 @@ struct ChipSetup {
   const sim11::ChipProfile* profile = nullptr;  // null: the E9
   sim11::OperatingMode mode = sim11::OperatingMode::kExpanded;
   uint32_t eclockHz = 2000000;
+
+  bool operator==(const ChipSetup&) const = default;
 };
 
 enum class SessionState : uint8_t {
@@ -96,6 +98,8 @@ class Session {
   const ChipSetup& Setup() const { return setup_; }
   // A value typed by the user: a number or one of the program's symbols.
   std::optional<uint32_t> Value(std::string_view text) const;
+  // The program's symbols, for reading what the user types.
+  SymbolLookup Symbols() const;
 
   // The breakpoints, of every program; a change is made known with
   // BreakpointsChanged (it takes effect at the next run or step).
@@ -165,7 +169,6 @@ class Session {
   // What the chip's stop means; true when the run is over.
   bool Handle(const sim11::Stop& stop);
   bool WaitsForever() const;
-  SymbolLookup Symbols() const;
   void PrimeStep();
 
   std::function<uint64_t()> micros_;

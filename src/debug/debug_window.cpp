@@ -1,5 +1,6 @@
 #include "debug/debug_window.h"
 
+#include "platform/gb2312_codec.h"
 #include "screen/text_output.h"
 #include "views/mouse.h"
 
@@ -49,6 +50,11 @@ void DebugWindow::PutRow(int row, const std::string& text, uint8_t attribute) {
   std::string line = text.substr(0, static_cast<size_t>(columns_));
   line.resize(static_cast<size_t>(columns_), ' ');
   Put(0, row, line, attribute);
+}
+
+void DebugWindow::PutNothingLoaded() {
+  for (int r = 0; r < rows_; ++r) PutRow(r, "", kText);
+  Put(1, 0, platform::Gb("没有装入程序"), kDim);
 }
 
 }  // namespace veltrane::debug

@@ -43,6 +43,8 @@ class DebugWindow : public views::Window {
   void Put(int column, int row, const std::string& text, uint8_t attribute);
   // The whole row blank first, then the text.
   void PutRow(int row, const std::string& text, uint8_t attribute);
+  // Every row blank, and the first saying that no program is loaded.
+  void PutNothingLoaded();
 
   Debugger& debugger_;
 

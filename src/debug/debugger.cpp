@@ -130,15 +130,14 @@ bool Debugger::StoreBreakpoints() {
   return TheDebugSettings.breakpoints != written_;
 }
 
-void Debugger::KeepAtEnd() {
-  if (StoreBreakpoints()) {
-    desk_.KeepSettings();
-    written_ = TheDebugSettings.breakpoints;
-  }
-}
+void Debugger::KeepAtEnd() { WriteChangedBreakpoints(); }
 
 void Debugger::BreakpointsChanged() {
   session_.BreakpointsChanged();
+  WriteChangedBreakpoints();
+}
+
+void Debugger::WriteChangedBreakpoints() {
   if (StoreBreakpoints()) {
     desk_.KeepSettings();
     written_ = TheDebugSettings.breakpoints;
@@ -161,6 +160,11 @@ bool Debugger::MayDraw() const {
     if (auto* w = dynamic_cast<views::Window*>(n->view))
       if (w->modal) return false;
   return true;
+}
+
+views::View* Debugger::CurrentView() const {
+  views::Group& desktop = desk_.Desktop();
+  return desktop.HasWindows() ? desktop.Current() : nullptr;
 }
 
 std::vector<DebugWindow*> Debugger::Windows() const {
@@ -266,8 +270,7 @@ void Debugger::ShowFullSpeed() {
 }
 
 std::string Debugger::ProgramForRun() {
-  views::Group& desktop = desk_.Desktop();
-  views::View* current = desktop.HasWindows() ? desktop.Current() : nullptr;
+  views::View* current = CurrentView();
   auto* w = dynamic_cast<editor::EditWindow*>(current);
   if (session_.Loaded() && w != nullptr && !w->editor->file.fileName.empty()) {
     const std::string file = FullPath(w->editor->file.fileName);
@@ -284,17 +287,13 @@ std::string Debugger::ProgramForRun() {
 
 std::string Debugger::CurrentProgram() {
   if (session_.Loaded()) return session_.Source();
-  views::Group& desktop = desk_.Desktop();
-  auto* w = desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+  auto* w = dynamic_cast<editor::EditWindow*>(CurrentView());
   return w != nullptr ? FullPath(w->SaveName()) : std::string();
 }
 
 bool Debugger::NeedsAssembly(const std::string& source) {
   if (!session_.Loaded() || !platform::EqualNoCase(source, session_.Source())) return true;
-  const ChipSetup wanted = SetupOf(TheDebugSettings);
-  if (wanted.profile != loadedSetup_.profile || wanted.mode != loadedSetup_.mode ||
-      wanted.eclockHz != loadedSetup_.eclockHz)
-    return true;
+  if (SetupOf(TheDebugSettings) != loadedSetup_) return true;
   for (const auto& [file, stamp] : stamps_) {
     if (editor::EditWindow* w = desk_.WindowOn(file, false))
       if (w->editor->Buffer().Modified() != 0) return true;
@@ -351,9 +350,7 @@ bool Debugger::ResetIntoLoader(const std::string& file, std::string_view s19, st
     return false;
   }
   if (session_.State() == SessionState::kRunning) session_.Stop();
-  const ChipSetup& loaded = session_.Setup();
-  if (session_.Loaded() && loaded.mode == wanted.mode && loaded.profile == wanted.profile &&
-      loaded.eclockHz == wanted.eclockHz) {
+  if (session_.Loaded() && session_.Setup() == wanted) {
     session_.Reset();
   } else {
     std::string error;
@@ -366,10 +363,7 @@ bool Debugger::ResetIntoLoader(const std::string& file, std::string_view s19, st
   }
   session_.SetFullSpeed(TheDebugSettings.fullSpeed != 0);
   session_.Run();
-  if (session_.State() == SessionState::kRunning)
-    Started();
-  else
-    Stopped();
+  StartedOrStopped();
   return true;
 }
 
@@ -378,10 +372,7 @@ void Debugger::Run() {
   bool fresh = false;
   if (!Prepare(fresh)) return;
   session_.Run();
-  if (session_.State() == SessionState::kRunning)
-    Started();
-  else
-    Stopped();
+  StartedOrStopped();
 }
 
 void Debugger::DoStep(Step step) {
@@ -403,25 +394,18 @@ void Debugger::DoStep(Step step) {
         break;
     }
   }
-  if (session_.State() == SessionState::kRunning)
-    Started();
-  else
-    Stopped();
+  StartedOrStopped();
 }
 
 void Debugger::RunTo(uint16_t address) {
   if (session_.State() == SessionState::kRunning || !session_.Loaded()) return;
   session_.RunTo(address);
-  if (session_.State() == SessionState::kRunning)
-    Started();
-  else
-    Stopped();
+  StartedOrStopped();
 }
 
 void Debugger::RunToCursor() {
   if (session_.State() == SessionState::kRunning) return;
-  views::Group& desktop = desk_.Desktop();
-  auto* w = desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+  auto* w = dynamic_cast<editor::EditWindow*>(CurrentView());
   if (w == nullptr || w->editor->file.fileName.empty()) {
     Notice(Gb("运行到光标处: 光标应在源程序窗口里"));
     return;
@@ -448,8 +432,7 @@ void Debugger::Reset() {
 }
 
 void Debugger::ToggleAtCursor() {
-  views::Group& desktop = desk_.Desktop();
-  auto* w = desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+  auto* w = dynamic_cast<editor::EditWindow*>(CurrentView());
   if (w == nullptr) return;
   if (w->editor->file.fileName.empty()) {
     Notice(Gb("断点要设在有文件名的源程序里: 先存盘"));
@@ -476,14 +459,12 @@ void Debugger::ToggleAtCursor() {
 
 void Debugger::ToggleAddress(uint16_t address) {
   std::vector<Breakpoint>& all = session_.Breakpoints();
-  for (size_t i = 0; i < all.size(); ++i) {
-    const Breakpoint& b = all[i];
-    if ((b.kind == BreakKind::kLine || b.kind == BreakKind::kAddress) &&
-        session_.BelongsToProgram(b) && session_.AddressOf(b) == address) {
-      all.erase(all.begin() + static_cast<std::ptrdiff_t>(i));
-      BreakpointsChanged();
-      return;
-    }
+  const auto it = std::find_if(all.begin(), all.end(),
+                               [&](const Breakpoint& b) { return StopsAt(b, address); });
+  if (it != all.end()) {
+    all.erase(it);
+    BreakpointsChanged();
+    return;
   }
   Breakpoint b;
   b.kind = BreakKind::kAddress;
@@ -495,17 +476,25 @@ void Debugger::ToggleAddress(uint16_t address) {
 
 int Debugger::BreakpointAt(uint16_t address) const {
   const std::vector<Breakpoint>& all = session_.Breakpoints();
-  for (size_t i = 0; i < all.size(); ++i) {
-    const Breakpoint& b = all[i];
-    if (b.enabled && (b.kind == BreakKind::kLine || b.kind == BreakKind::kAddress) &&
-        session_.BelongsToProgram(b) && session_.AddressOf(b) == address)
-      return static_cast<int>(i);
-  }
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].enabled && StopsAt(all[i], address)) return static_cast<int>(i);
   return -1;
+}
+
+bool Debugger::StopsAt(const Breakpoint& b, uint16_t address) const {
+  return (b.kind == BreakKind::kLine || b.kind == BreakKind::kAddress) &&
+         session_.BelongsToProgram(b) && session_.AddressOf(b) == address;
 }
 
 // ---------------------------------------------------------------------------
 // Running and stopping.
+
+void Debugger::StartedOrStopped() {
+  if (session_.State() == SessionState::kRunning)
+    Started();
+  else
+    Stopped();
+}
 
 void Debugger::Started() {
   lastDrawn_ = M().DeviceMicroseconds();
@@ -522,9 +511,8 @@ void Debugger::ShowRunning() {
                                 "  E=" + std::to_string(chip != nullptr ? chip->CyclesSinceReset() : 0) +
                                 Gb("    Ctrl+Break 停止"));
   runningShown_ = true;
-  views::Group& desktop = desk_.Desktop();
-  if (MayDraw() && desktop.HasWindows())
-    if (auto* w = dynamic_cast<DebugWindow*>(desktop.Current())) w->Refresh();
+  if (MayDraw())
+    if (auto* w = dynamic_cast<DebugWindow*>(CurrentView())) w->Refresh();
 }
 
 void Debugger::Stopped() {
@@ -544,7 +532,7 @@ void Debugger::ShowStop() {
   if (chip != nullptr && session_.Map() != nullptr) {
     if (const std::optional<SourcePlace> place = session_.Map()->PlaceOf(chip->Regs().pc)) {
       if (editor::EditWindow* w = desk_.WindowOn(*place->file, true)) {
-        views::View* current = desktop.HasWindows() ? desktop.Current() : nullptr;
+        views::View* current = CurrentView();
         w->editor->ShowTextLine(place->line, false);
         if (current != w && dynamic_cast<DebugWindow*>(current) == nullptr &&
             desktop.Contains(w))

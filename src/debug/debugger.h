@@ -23,6 +23,7 @@
 
 namespace veltrane::views {
 class Group;
+class View;
 class Window;
 }  // namespace veltrane::views
 
@@ -102,6 +103,12 @@ class Debugger : public editor::LineMarks {
  private:
   enum class Step : uint8_t { kInto, kOver, kOut };
   void TakeStoredBreakpoints();
+  // The breakpoints into the settings, and the settings kept when they
+  // changed since last written.
+  void WriteChangedBreakpoints();
+  // A line or address breakpoint of the loaded program that stops at
+  // `address` (enabled or not).
+  bool StopsAt(const Breakpoint& b, uint16_t address) const;
   std::string FullPath(const std::string& name);
   std::string ProgramForRun();
   bool NeedsAssembly(const std::string& source);
@@ -115,6 +122,9 @@ class Debugger : public editor::LineMarks {
   void Reset();
   void ToggleAtCursor();
   void SetFullSpeed(bool on);
+  // After a run or step was started: Started while it goes on, else
+  // Stopped.
+  void StartedOrStopped();
   void Started();
   void Stopped();
   void ShowStop();
@@ -122,6 +132,8 @@ class Debugger : public editor::LineMarks {
   void Notice(const std::string& text);
   template <typename W>
   void OpenWindow();
+  // The desktop's current window, null when it has none.
+  views::View* CurrentView() const;
   std::vector<DebugWindow*> Windows() const;
 
   DebugDesk& desk_;

@@ -101,8 +101,7 @@ void DisassemblyWindow::DrawCells() {
   const Session& s = debugger_.Program();
   const sim11::Chip* chip = s.Chip();
   if (chip == nullptr) {
-    for (int r = 0; r < Rows(); ++r) PutRow(r, "", kText);
-    Put(1, 0, platform::Gb("没有装入程序"), kDim);
+    PutNothingLoaded();
     return;
   }
   const bool running = s.State() == SessionState::kRunning;

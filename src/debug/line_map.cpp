@@ -1,8 +1,8 @@
 #include "debug/line_map.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "debug/whole_number.h"
 #include "platform/dos_path.h"
 
 namespace veltrane::debug {
@@ -24,12 +24,6 @@ std::string_view Word(std::string_view& s) {
   s.remove_prefix(end == std::string_view::npos ? s.size() : end);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return w;
-}
-
-template <typename T>
-bool Number(std::string_view w, T& out, int base) {
-  const auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out, base);
-  return !w.empty() && ec == std::errc() && p == w.data() + w.size();
 }
 
 }  // namespace
@@ -55,25 +49,25 @@ std::optional<LineMap> LineMap::Parse(std::string_view text, const DosPathOf& do
     const std::string_view first = Word(rest);
     if (first == "FILE") {
       int n = 0;
-      if (!Number(Word(rest), n, 10) || n != static_cast<int>(map.files_.size()) + 1 ||
+      if (!WholeNumber(Word(rest), n, 10) || n != static_cast<int>(map.files_.size()) + 1 ||
           rest.empty())
         return bad();
       const std::string host(rest);
       map.files_.push_back(dosPathOf ? dosPathOf(host).value_or(host) : host);
     } else if (first == "LABEL" || first == "EQU") {
       MapSymbol s;
-      if (!Number(Word(rest), s.value, 16) || rest.empty()) return bad();
+      if (!WholeNumber(Word(rest), s.value, 16) || rest.empty()) return bad();
       s.name = std::string(rest);
       s.label = first == "LABEL";
       map.symbols_.push_back(std::move(s));
     } else {
       Range r;
       const size_t dash = first.find('-');
-      if (dash == std::string_view::npos || !Number(first.substr(0, dash), r.first, 16) ||
-          !Number(first.substr(dash + 1), r.last, 16) || r.last < r.first)
+      if (dash == std::string_view::npos || !WholeNumber(first.substr(0, dash), r.first, 16) ||
+          !WholeNumber(first.substr(dash + 1), r.last, 16) || r.last < r.first)
         return bad();
-      if (!Number(Word(rest), r.file, 10) || r.file < 1 ||
-          r.file > static_cast<int>(map.files_.size()) || !Number(Word(rest), r.line, 10) ||
+      if (!WholeNumber(Word(rest), r.file, 10) || r.file < 1 ||
+          r.file > static_cast<int>(map.files_.size()) || !WholeNumber(Word(rest), r.line, 10) ||
           r.line < 1 || !rest.empty())
         return bad();
       r.file -= 1;

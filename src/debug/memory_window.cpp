@@ -55,8 +55,7 @@ void MemoryWindow::Refresh() {
 void MemoryWindow::DrawCells() {
   const sim11::Chip* chip = debugger_.Program().Chip();
   if (chip == nullptr) {
-    for (int r = 0; r < Rows(); ++r) PutRow(r, "", kText);
-    Put(1, 0, platform::Gb("没有装入程序"), kDim);
+    PutNothingLoaded();
     return;
   }
   for (int r = 0; r < Rows(); ++r) {

@@ -1,6 +1,5 @@
 #include "debug/register_window.h"
 
-
 #include "debug/debugger.h"
 #include "debug/hex_text.h"
 #include "debug/value_dialog.h"
@@ -60,11 +59,11 @@ void RegisterWindow::Place(Field f, int& column, int& row, int& width) {
 void RegisterWindow::DrawCells() {
   const Session& s = debugger_.Program();
   const sim11::Chip* chip = s.Chip();
-  for (int r = 0; r < Rows(); ++r) PutRow(r, "", kText);
   if (chip == nullptr) {
-    Put(1, 0, platform::Gb("没有装入程序"), kDim);
+    PutNothingLoaded();
     return;
   }
+  for (int r = 0; r < Rows(); ++r) PutRow(r, "", kText);
   const sim11::Registers& now = chip->Regs();
   const sim11::Registers& before = s.PreviousRegisters();
   const bool running = s.State() == SessionState::kRunning;

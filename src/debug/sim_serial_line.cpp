@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/serial_transport_factory.h"
 #include "sim11/mcu.h"
+#include "sim11/register_block.h"
 
 namespace veltrane::debug {
 
@@ -38,6 +39,9 @@ class SimulatedLine final : public platform::SerialTransport {
  private:
   bool open_ = false;
 };
+
+// SCCR1's M bit: frames of nine data bits.
+constexpr uint8_t kNineBits = 0x10;
 
 bool Level(const std::vector<bool>& levels, double at, double txBit) {
   const auto i = static_cast<size_t>(at / txBit);
@@ -111,15 +115,22 @@ double SciWire::PcBitCycles() const {
   return eclock / std::max<uint32_t>(format_.baud, 1);
 }
 
+double SciWire::SciBitCycles() const {
+  return static_cast<double>(std::max<uint64_t>(mcu_->sci.BitCycles(), 1));
+}
+
+bool SciWire::NineBitFrames() const {
+  return (mcu_->chip.Peek(static_cast<uint16_t>(mcu_->chip.RegisterBase() + sim11::reg::kSccr1)) &
+          kNineBits) != 0;
+}
+
 void SciWire::Put(uint8_t byte) {
   if (mcu_ == nullptr) return;
   const std::vector<bool> levels =
       FrameLevels(byte, format_.dataBits, format_.parity, format_.stopBits);
   const double pcBit = PcBitCycles();
-  const double sciBit = static_cast<double>(std::max<uint64_t>(mcu_->sci.BitCycles(), 1));
-  const bool nineBits = (mcu_->chip.Peek(static_cast<uint16_t>(mcu_->chip.RegisterBase() + 0x2C)) &
-                         0x10) != 0;
-  const Sampled seen = SampleFrame(levels, pcBit, sciBit, nineBits ? 9 : 8, false);
+  const double sciBit = SciBitCycles();
+  const Sampled seen = SampleFrame(levels, pcBit, sciBit, NineBitFrames() ? 9 : 8, false);
   // The frame starts on the pin at its cycle, however far the chip has
   // run by then.
   const uint64_t start = std::max(mcu_->chip.Cycles(), lineFree_);
@@ -130,12 +141,9 @@ void SciWire::Put(uint8_t byte) {
 
 void SciWire::Sent(uint16_t data) {
   if (!open_ || mcu_ == nullptr || toPc_.size() >= kMaxWaiting) return;
-  const bool nineBits = (data & 0x100) != 0 ||
-                        (mcu_->chip.Peek(static_cast<uint16_t>(mcu_->chip.RegisterBase() + 0x2C)) &
-                         0x10) != 0;
+  const bool nineBits = (data & 0x100) != 0 || NineBitFrames();
   const std::vector<bool> levels = FrameLevels(data, nineBits ? 9 : 8, platform::Parity::kNone, 1);
-  const double sciBit = static_cast<double>(std::max<uint64_t>(mcu_->sci.BitCycles(), 1));
-  const Sampled seen = SampleFrame(levels, sciBit, PcBitCycles(), format_.dataBits,
+  const Sampled seen = SampleFrame(levels, SciBitCycles(), PcBitCycles(), format_.dataBits,
                                    format_.parity != platform::Parity::kNone);
   toPc_.push_back(static_cast<uint8_t>(seen.data));
 }

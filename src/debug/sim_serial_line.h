@@ -71,7 +71,11 @@ class SciWire {
   bool Take(uint8_t& byte);
 
  private:
+  // E cycles of a bit at the PC's rate and at the SCI's.
   double PcBitCycles() const;
+  double SciBitCycles() const;
+  // The program set the SCI to frames of nine data bits.
+  bool NineBitFrames() const;
   void Sent(uint16_t data);
 
   sim11::Mcu* mcu_ = nullptr;

@@ -8,33 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "debug/assembled_program.h"
+#include "debug/counter_program.h"
 
 namespace veltrane::debug {
 namespace {
 
 using testing::AssembledProgram;
-
-// A counter that calls a subroutine doubling it; the lines are numbered in
-// the comments.
-constexpr const char* kCounter =
-    "* counter\n"                        // 1
-    "        ORG     $E000\n"            // 2
-    "START   LDS     #$01FF\n"           // 3
-    "        CLRA\n"                     // 4
-    "LOOP    INCA\n"                     // 5
-    "        STAA    COUNT\n"            // 6
-    "        JSR     TWICE\n"            // 7
-    "        CMPA    #10\n"              // 8
-    "        BNE     LOOP\n"             // 9
-    "        SWI\n"                      // 10
-    "TWICE   LDAB    COUNT\n"            // 11
-    "        ASLB\n"                     // 12
-    "        STAB    DOUBLE\n"           // 13
-    "        RTS\n"                      // 14
-    "COUNT   EQU     $0040\n"            // 15
-    "DOUBLE  EQU     $0041\n"            // 16
-    "        ORG     $FFFE\n"            // 17
-    "        FDB     START\n";           // 18
+using testing::kCounter;
 
 struct Loaded {
   AssembledProgram program;
@@ -57,18 +37,19 @@ struct Loaded {
   Breakpoint& AddLine(int line) {
     Breakpoint b;
     b.kind = BreakKind::kLine;
-    b.file = file;
     b.line = line;
-    session.Breakpoints().push_back(b);
-    session.BreakpointsChanged();
-    return session.Breakpoints().back();
+    return Add(b);
   }
   Breakpoint& AddData(BreakKind kind, const std::string& where) {
     Breakpoint b;
     b.kind = kind;
-    b.file = file;
     b.where = where;
-    session.Breakpoints().push_back(b);
+    return Add(b);
+  }
+  // A breakpoint for the program's file, made known to the session.
+  Breakpoint& Add(Breakpoint b) {
+    b.file = file;
+    session.Breakpoints().push_back(std::move(b));
     session.BreakpointsChanged();
     return session.Breakpoints().back();
   }

@@ -234,21 +234,13 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   origin.stamp = stamp;
   {
     ProgressShown progress(v);
-    std::string line, gb;
+    std::string line;
     StoreFiller filler(b);
     int done = 0;
     bool full = false;
     while (done < toRead) {
-      std::string_view raw = origin.Content(done);
-      if (unicode) {
-        gb = Utf8ToEditorText(raw).value_or(std::string(raw));
-        raw = gb;
-      }
-      const LoadCuts before = result.cuts;
-      EditorLine(raw, line, &result.cuts);
-      origin.SetMade(
-          done, LineHash(line),
-          result.cuts.longLines != before.longLines || result.cuts.cutLines != before.cutLines);
+      const bool cut = MakeEditorLine(origin, done, unicode, line, &result.cuts);
+      origin.SetMade(done, LineHash(line), cut);
       ++done;
       if (withStore ? !filler.Add(line) : !b.AppendLine(line)) {
         full = true;

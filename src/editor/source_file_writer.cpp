@@ -33,10 +33,8 @@ bool ReadsAs(const FileOrigin& origin, int i, std::string_view line, bool unicod
       (!unicode || std::none_of(raw.begin(), raw.end(),
                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; })))
     return raw == line;
-  std::string gb;
-  if (unicode) gb = Utf8ToEditorText(raw).value_or(std::string(raw));
   std::string made;
-  EditorLine(unicode ? std::string_view(gb) : raw, made, nullptr);
+  MakeEditorLine(origin, i, unicode, made, nullptr);
   return made == line;
 }
 

@@ -442,9 +442,7 @@ void TextViewer::LinesReplaced(int first, const std::vector<std::string>& before
 void TextViewer::BringIntoWindow(int textLine) {
   const ViewPlace kept = Place();
   buffer_.BringIntoWindow(textLine);
-  leftCol = kept.leftCol;
-  curCol = kept.curCol;
-  curRow = kept.curRow;
+  SetPlace({kept.leftCol, topLine, kept.curCol, kept.curRow});
 }
 
 // ---------------------------------------------------------------------------
@@ -457,9 +455,7 @@ bool TextViewer::DeleteBlock() {
   // first.
   const ViewPlace kept = Place();
   const bool deleted = buffer_.DeleteBlockText(blockStart, blockEnd);
-  leftCol = kept.leftCol;
-  curCol = kept.curCol;
-  curRow = kept.curRow;
+  SetPlace({kept.leftCol, topLine, kept.curCol, kept.curRow});
   if (!deleted) return false;
   blockEnd = blockStart;
   // In text lines: the deletion may have refilled the working window.

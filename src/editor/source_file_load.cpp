@@ -138,12 +138,6 @@ ReadAs FormOf(std::string bytes) {
   return r;
 }
 
-// The most bytes a file may have for a store of `kb` kilobytes to fit.
-uint64_t MostBytesFor(uint32_t kb) {
-  constexpr uint32_t kStoreBase = 300;  // StoreKbFor: bytes div 350 + 300
-  return kb <= kStoreBase ? 0 : uint64_t{kb - kStoreBase + 1} * 350 - 1;
-}
-
 }  // namespace
 
 LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
@@ -185,8 +179,9 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   const DiskStamp stamp = StampOf(name);
   uint16_t handle = 0;
   if (dos.Open(name, platform::OpenMode::kRead, handle) != dos_error::kOk) return result;
-  WholeFile whole = ReadWhole(handle, result.fileBytes,
-                              withStore ? MostBytesFor(result.freeKb) : kMaxListFileBytes);
+  WholeFile whole =
+      ReadWhole(handle, result.fileBytes,
+                withStore ? EditBuffer::MostFileBytesFor(result.freeKb) : kMaxListFileBytes);
   dos.Close(handle);
   if (whole.tooLarge) {
     // It grew since it was looked at.

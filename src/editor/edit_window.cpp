@@ -138,8 +138,7 @@ void EditWindow::OfferReload() {
   const DiskStamp now = StampOf(file.fileName);
   if (!now.exists || now == file.fileOrigin.stamp || now == declined_) return;
   declined_ = now;
-  if (Ask(OpenTitle(), ReloadQuestion(file.fileName), controls::mb::kYesNoButtons) ==
-      cmd::kYes)
+  if (Ask(OpenTitle(), ReloadQuestion(file.fileName), controls::mb::kYesNoButtons) == cmd::kYes)
     Reload();
 }
 

@@ -220,8 +220,7 @@ class FileWriter {
 // placed on (looked at, not only hashed). False when the store could not
 // be read or `take` answered false.
 template <typename Take>
-bool PlaceLines(const EditBuffer& b, const FileOrigin& origin, bool unicode, int first,
-                Take take) {
+bool PlaceLines(const EditBuffer& b, const FileOrigin& origin, bool unicode, int first, Take take) {
   LineStream stream(b, first);
   std::vector<uint64_t> hashes;
   hashes.reserve(static_cast<size_t>(std::max(0, stream.Count() - first)));

@@ -184,10 +184,9 @@ void TextViewer::ColourRow(int row) {
   uint8_t* attributes = entry + kSlotBytes;
   const int line = buffer_.WindowStart() + topLine + row;
   LineMarks* marks = services_.Marks();
-  const uint8_t marked =
-      marks != nullptr && buffer_.ListRecord(topLine + row) != nullptr
-          ? marks->LineAttribute(*this, line)
-          : 0;
+  const uint8_t marked = marks != nullptr && buffer_.ListRecord(topLine + row) != nullptr
+                             ? marks->LineAttribute(*this, line)
+                             : 0;
   std::memset(attributes, marked != 0 ? marked : normalColour, kMaxLineBytes);
   const int sc = blockStart.col, sl = blockStart.line;
   const int ec = blockEnd.col, el = blockEnd.line;

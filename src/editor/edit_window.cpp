@@ -75,7 +75,7 @@ bool EditWindow::Load(const std::string& name, bool tellNow) {
       return false;
     case LoadStatus::kLoaded:
       shortenedFrom = r.Shortened() ? editor->file.fileName : std::string();
-      linesLeftOut = r.readFailed || r.cuts.skippedLines > 0 || r.cuts.unstoredLines > 0;
+      linesLeftOut = r.LinesLeftOut();
       if (r.Shortened())
         notice = {OpenTitle(), LoadNotice(editor->file.fileName, r)};
       else if (r.form.encoding == TextEncoding::kAsIs)

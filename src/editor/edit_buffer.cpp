@@ -15,6 +15,10 @@ namespace {
 platform::ConventionalHeap& Heap() { return platform::Machine::Current().heap; }
 
 constexpr uint32_t kMaxStoreKb = 0xFFFF;  // the driver counts kilobytes in 16 bits
+// The size rule of a store: a kilobyte for every 350 bytes of the file,
+// on top of 300.
+constexpr uint32_t kFileBytesPerKb = 350;
+constexpr uint32_t kStoreBaseKb = 300;
 // Slots moved at a time when the tail of the store moves up.
 constexpr int kMoveChunk = 256;
 
@@ -179,8 +183,12 @@ void EditBuffer::ClearBuffer() {
 // The extended-memory store.
 
 uint32_t EditBuffer::StoreKbFor(uint32_t fileBytes, uint32_t lines) {
-  const uint32_t bySize = fileBytes / 350 + 300;
+  const uint32_t bySize = fileBytes / kFileBytesPerKb + kStoreBaseKb;
   return std::min(std::max(bySize, KbForSlots(lines)), kMaxStoreKb);
+}
+
+uint64_t EditBuffer::MostFileBytesFor(uint32_t kb) {
+  return kb <= kStoreBaseKb ? 0 : uint64_t{kb - kStoreBaseKb + 1} * kFileBytesPerKb - 1;
 }
 
 bool EditBuffer::CreateStore(uint32_t kb) {

@@ -145,6 +145,9 @@ class EditBuffer {
   // Kilobytes for a file of this size and line count: the size rule
   // (bytes div 350 + 300) but never fewer than the lines need.
   static uint32_t StoreKbFor(uint32_t fileBytes, uint32_t lines);
+  // The most bytes a file may have for the size rule to ask no more than
+  // `kb` kilobytes (0 for a store no larger than the rule's base).
+  static uint64_t MostFileBytesFor(uint32_t kb);
   // Allocates the store (after ClearBuffer); false when it cannot.
   bool CreateStore(uint32_t kb);
   // The loader's append: the first 121 bytes of text go into slot

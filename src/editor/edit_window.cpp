@@ -75,7 +75,7 @@ bool EditWindow::Load(const std::string& name, bool tellNow) {
       return false;
     case LoadStatus::kLoaded:
       shortenedFrom = r.Shortened() ? editor->file.fileName : std::string();
-      linesLeftOut = r.readFailed || r.cuts.skippedLines > 0 || r.cuts.unstoredLines > 0;
+      linesLeftOut = r.LinesLeftOut();
       if (r.Shortened())
         notice = {OpenTitle(), LoadNotice(editor->file.fileName, r)};
       else if (r.form.encoding == TextEncoding::kAsIs)
@@ -108,7 +108,7 @@ bool EditWindow::OpenFile(const std::string& name) {
   if (loaded)
     SetTitle(editor->file.fileName);
   else
-    editor->file.fileName = name.substr(0, 79);
+    editor->file.fileName = name.substr(0, screen::kMaxPath);
   DrawEncodingTag();
   editor->DrawAllRows();
   return true;
@@ -116,7 +116,7 @@ bool EditWindow::OpenFile(const std::string& name) {
 
 void EditWindow::OpenNewFile(const std::string& name) {
   SetTitle(name);
-  editor->file.fileName = name.substr(0, 79);
+  editor->file.fileName = name.substr(0, screen::kMaxPath);
   editor->DrawAllRows();
 }
 
@@ -132,13 +132,13 @@ void EditWindow::Reload() {
 }
 
 void EditWindow::OfferReload() {
-  if (editor->Buffer().Modified() != 0 || editor->file.fileName.empty() || !ChangedOnDisk(*editor))
+  const TextFile& file = editor->file;
+  if (editor->Buffer().Modified() != 0 || file.fileName.empty() || !file.fileOrigin.stamp.exists)
     return;
-  const DiskStamp now = StampOf(editor->file.fileName);
-  if (!now.exists || now == declined_) return;
+  const DiskStamp now = StampOf(file.fileName);
+  if (!now.exists || now == file.fileOrigin.stamp || now == declined_) return;
   declined_ = now;
-  if (Ask(OpenTitle(), ReloadQuestion(editor->file.fileName), controls::mb::kYesNoButtons) ==
-      cmd::kYes)
+  if (Ask(OpenTitle(), ReloadQuestion(file.fileName), controls::mb::kYesNoButtons) == cmd::kYes)
     Reload();
 }
 

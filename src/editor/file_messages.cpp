@@ -69,9 +69,9 @@ std::string LoadNotice(const std::string& name, const LoadResult& r) {
     text += Cat({"\r", Gb("内存不够,后面的"), Num(c.unstoredLines), Gb("行没有读入;")});
   if (r.readFailed) text += Cat({"\r", Gb("读文件出错,只读入了"), Num(r.loadedLines), Gb("行;")});
   // Lines only cut go back whole unless they are changed.
-  if (c.skippedLines == 0 && c.unstoredLines == 0 && !r.readFailed)
-    return Cat({text, "\r", Gb("未改动的行存盘时原样写回,"), "\r",
-                Gb("改动了截短的行,存盘时将先询问.")});
+  if (!r.LinesLeftOut())
+    return Cat(
+        {text, "\r", Gb("未改动的行存盘时原样写回,"), "\r", Gb("改动了截短的行,存盘时将先询问.")});
   return Cat({text, "\r", Gb("存盘时将先询问是否覆盖原文件.")});
 }
 
@@ -86,8 +86,9 @@ std::string OpenFailure(const std::string& name, const LoadResult& r) {
                 Num(static_cast<int>(r.storeKb)), Gb("K,只有"), Num(static_cast<int>(r.freeKb)),
                 "K!"});
   if (r.status == LoadStatus::kBadText)
-    return Cat({Gb("无法读文件"), Quoted(name), ":", "\r", Gb("它标明是"), EncodingTag(r.form.encoding),
-                Gb("文本,"), "\r", Gb("内容却不是有效的"), EncodingTag(r.form.encoding), "!"});
+    return Cat({Gb("无法读文件"), Quoted(name), ":", "\r", Gb("它标明是"),
+                EncodingTag(r.form.encoding), Gb("文本,"), "\r", Gb("内容却不是有效的"),
+                EncodingTag(r.form.encoding), "!"});
   if (r.status == LoadStatus::kNotRegular)
     return Cat({Gb("无法读文件"), Quoted(name), ":", "\r", Gb("它是"), KindName(r.kind),
                 Gb(",不是普通文件!")});

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/file_form.h"
+
 namespace veltrane::editor {
 
 uint64_t LineHash(std::string_view line) {
@@ -21,6 +23,14 @@ uint64_t LineHash(std::string_view line) {
   std::memcpy(&w, p, n);
   h = (h ^ w) * 0xC4CEB9FE1A85EC53ULL;
   return h ^ (h >> 29);
+}
+
+bool MakeEditorLine(const FileOrigin& origin, int i, bool unicode, std::string& line,
+                    LoadCuts* cuts) {
+  const std::string_view raw = origin.Content(i);
+  if (!unicode) return EditorLine(raw, line, cuts);
+  const std::string gb = Utf8ToEditorText(raw).value_or(std::string(raw));
+  return EditorLine(gb, line, cuts);
 }
 
 void FileOrigin::Assign(std::string text, std::vector<LineSpan> lines) {

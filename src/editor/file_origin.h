@@ -47,7 +47,6 @@ class FileOrigin {
   // are set one by one as the lines are made.
   void Assign(std::string text, std::vector<LineSpan> lines);
   void Clear();
-  bool Empty() const { return lines_.empty(); }
   int Lines() const { return static_cast<int>(lines_.size()); }
   std::string_view Content(int i) const {
     return std::string_view(text_).substr(lines_[i].start, lines_[i].length);
@@ -99,5 +98,12 @@ class FileOrigin {
   std::vector<uint64_t> hashes_;
   std::vector<bool> cut_;
 };
+
+// The editor line a load makes of origin line i (for a Unicode file, its
+// characters in the editor's GB2312 first; bytes that do not convert stay
+// as they are), `cuts` (when given) counting what was left out. True when
+// the line holds less than the origin line.
+bool MakeEditorLine(const FileOrigin& origin, int i, bool unicode, std::string& line,
+                    LoadCuts* cuts);
 
 }  // namespace veltrane::editor

@@ -58,6 +58,10 @@ struct LoadResult {
   FileForm form;  // kLoaded: how the file keeps its text
   // The text is not all of the file: written back over it, the rest is lost.
   bool Shortened() const { return status == LoadStatus::kLoaded && (cuts.Any() || readFailed); }
+  // Whole lines of the file are not in the text (more than lines cut short).
+  bool LinesLeftOut() const {
+    return readFailed || cuts.skippedLines > 0 || cuts.unstoredLines > 0;
+  }
 };
 
 // Reads the file into the view (the name is cut to 79 bytes). With efXms

@@ -184,8 +184,9 @@ LineSplit SplitFileLines(std::string_view bytes, int maxLines, int countLimit) {
   return out;
 }
 
-void EditorLine(std::string_view raw, std::string& line, LoadCuts* cuts) {
-  if (raw.size() > static_cast<size_t>(kMaxReadBytes)) {
+bool EditorLine(std::string_view raw, std::string& line, LoadCuts* cuts) {
+  const bool overLong = raw.size() > static_cast<size_t>(kMaxReadBytes);
+  if (overLong) {
     raw = raw.substr(0, kMaxReadBytes);
     if (cuts != nullptr) ++cuts->longLines;
   }
@@ -193,10 +194,12 @@ void EditorLine(std::string_view raw, std::string& line, LoadCuts* cuts) {
     line.assign(raw);
   else
     line = ExpandTabs(raw);
-  if (line.size() > static_cast<size_t>(kMaxLineBytes)) {
+  const bool tooWide = line.size() > static_cast<size_t>(kMaxLineBytes);
+  if (tooWide) {
     line.resize(kMaxLineBytes);
     if (cuts != nullptr) ++cuts->cutLines;
   }
+  return overLong || tooWide;
 }
 
 bool PlainEditorLine(std::string_view raw) {

@@ -58,8 +58,9 @@ LineSplit SplitFileLines(std::string_view bytes, int maxLines, int countLimit);
 
 // The editor's line for the bytes of a file's line (without its end):
 // at most 255 bytes taken, TABs expanded, cut to 121 bytes; `cuts` (when
-// given) counts what was left out.
-void EditorLine(std::string_view raw, std::string& line, LoadCuts* cuts);
+// given) counts what was left out. True when something was: the line
+// holds less than the bytes.
+bool EditorLine(std::string_view raw, std::string& line, LoadCuts* cuts);
 // Whether EditorLine gives the bytes back unchanged (no TAB, short enough),
 // so that the line can be compared without building it.
 bool PlainEditorLine(std::string_view raw);

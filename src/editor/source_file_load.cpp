@@ -138,12 +138,6 @@ ReadAs FormOf(std::string bytes) {
   return r;
 }
 
-// The most bytes a file may have for a store of `kb` kilobytes to fit.
-uint64_t MostBytesFor(uint32_t kb) {
-  constexpr uint32_t kStoreBase = 300;  // StoreKbFor: bytes div 350 + 300
-  return kb <= kStoreBase ? 0 : uint64_t{kb - kStoreBase + 1} * 350 - 1;
-}
-
 }  // namespace
 
 LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
@@ -185,8 +179,9 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   const DiskStamp stamp = StampOf(name);
   uint16_t handle = 0;
   if (dos.Open(name, platform::OpenMode::kRead, handle) != dos_error::kOk) return result;
-  WholeFile whole = ReadWhole(handle, result.fileBytes,
-                              withStore ? MostBytesFor(result.freeKb) : kMaxListFileBytes);
+  WholeFile whole =
+      ReadWhole(handle, result.fileBytes,
+                withStore ? EditBuffer::MostFileBytesFor(result.freeKb) : kMaxListFileBytes);
   dos.Close(handle);
   if (whole.tooLarge) {
     // It grew since it was looked at.
@@ -234,21 +229,13 @@ LoadResult LoadFile(TextViewer& v, const std::string& rawName) {
   origin.stamp = stamp;
   {
     ProgressShown progress(v);
-    std::string line, gb;
+    std::string line;
     StoreFiller filler(b);
     int done = 0;
     bool full = false;
     while (done < toRead) {
-      std::string_view raw = origin.Content(done);
-      if (unicode) {
-        gb = Utf8ToEditorText(raw).value_or(std::string(raw));
-        raw = gb;
-      }
-      const LoadCuts before = result.cuts;
-      EditorLine(raw, line, &result.cuts);
-      origin.SetMade(
-          done, LineHash(line),
-          result.cuts.longLines != before.longLines || result.cuts.cutLines != before.cutLines);
+      const bool cut = MakeEditorLine(origin, done, unicode, line, &result.cuts);
+      origin.SetMade(done, LineHash(line), cut);
       ++done;
       if (withStore ? !filler.Add(line) : !b.AppendLine(line)) {
         full = true;

@@ -33,10 +33,8 @@ bool ReadsAs(const FileOrigin& origin, int i, std::string_view line, bool unicod
       (!unicode || std::none_of(raw.begin(), raw.end(),
                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; })))
     return raw == line;
-  std::string gb;
-  if (unicode) gb = Utf8ToEditorText(raw).value_or(std::string(raw));
   std::string made;
-  EditorLine(unicode ? std::string_view(gb) : raw, made, nullptr);
+  MakeEditorLine(origin, i, unicode, made, nullptr);
   return made == line;
 }
 
@@ -216,6 +214,29 @@ class FileWriter {
   bool ok_ = true;
 };
 
+// The text's lines from `first` on, placed against the origin's from
+// `first` on by their hashes (FileOrigin::Match), then read again and
+// handed to `take` one by one, with whether each is the origin line it is
+// placed on (looked at, not only hashed). False when the store could not
+// be read or `take` answered false.
+template <typename Take>
+bool PlaceLines(const EditBuffer& b, const FileOrigin& origin, bool unicode, int first, Take take) {
+  LineStream stream(b, first);
+  std::vector<uint64_t> hashes;
+  hashes.reserve(static_cast<size_t>(std::max(0, stream.Count() - first)));
+  std::string_view line;
+  while (stream.More()) {
+    if (!stream.Next(line)) return false;
+    hashes.push_back(LineHash(line));
+  }
+  LineStream again(b, first);
+  for (const FileOrigin::Placement& p : origin.Match(hashes, first)) {
+    if (!again.Next(line)) return false;
+    if (!take(p, p.same >= 0 && ReadsAs(origin, p.same, line, unicode), line)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool WriteText(TextViewer& v, uint16_t handle, NextOrigin* next) {
@@ -249,30 +270,18 @@ bool WriteText(TextViewer& v, uint16_t handle, NextOrigin* next) {
     if (!out.AddOwn(j, endFor(j, j, origin.Content(j)))) return false;
     progress.Set(++j, count);
   }
-  if (j < count) {
-    std::vector<uint64_t> hashes;
-    hashes.reserve(static_cast<size_t>(count - j));
-    hashes.push_back(LineHash(line));
-    while (stream.More()) {
-      if (!stream.Next(line)) return false;
-      hashes.push_back(LineHash(line));
+  const auto put = [&](const FileOrigin::Placement& p, bool own, std::string_view placed) {
+    bool ok = false;
+    if (own) {
+      ok = out.AddOwn(p.same, endFor(j, p.same, origin.Content(p.same)));
+    } else {
+      const std::string_view bytes = out.Make(placed);
+      ok = out.AddNew(endFor(j, p.same >= 0 ? p.same : p.endOf, bytes));
     }
-    const std::vector<FileOrigin::Placement> placed = origin.Match(hashes, j);
-    LineStream again(v.Buffer(), j);
-    for (const FileOrigin::Placement& p : placed) {
-      if (!again.Next(line)) return false;
-      const bool own = p.same >= 0 && ReadsAs(origin, p.same, line, unicode);
-      bool ok = false;
-      if (own) {
-        ok = out.AddOwn(p.same, endFor(j, p.same, origin.Content(p.same)));
-      } else {
-        const std::string_view bytes = out.Make(line);
-        ok = out.AddNew(endFor(j, p.same >= 0 ? p.same : p.endOf, bytes));
-      }
-      if (!ok) return false;
-      progress.Set(++j, count);
-    }
-  }
+    if (ok) progress.Set(++j, count);
+    return ok;
+  };
+  if (j < count && !PlaceLines(v.Buffer(), origin, unicode, j, put)) return false;
   if (next != nullptr) next->unchanged = out.Unchanged();
   return out.Finish();
 }
@@ -281,20 +290,12 @@ bool SaveLosesLineTails(TextViewer& v) {
   v.Buffer().FlushWindow();
   const FileOrigin& origin = v.file.fileOrigin;
   const bool unicode = IsUnicode(v.file.fileForm.encoding);
-  LineStream stream(v.Buffer());
-  std::vector<uint64_t> hashes;
-  std::string_view line;
-  while (stream.More()) {
-    if (!stream.Next(line)) return true;
-    hashes.push_back(LineHash(line));
-  }
   std::vector<bool> kept(static_cast<size_t>(origin.Lines()), false);
-  LineStream again(v.Buffer());
-  for (const FileOrigin::Placement& p : origin.Match(hashes)) {
-    if (!again.Next(line)) return true;
-    if (p.same >= 0 && ReadsAs(origin, p.same, line, unicode))
-      kept[static_cast<size_t>(p.same)] = true;
-  }
+  const auto keep = [&](const FileOrigin::Placement& p, bool own, std::string_view) {
+    if (own) kept[static_cast<size_t>(p.same)] = true;
+    return true;
+  };
+  if (!PlaceLines(v.Buffer(), origin, unicode, 0, keep)) return true;
   for (int i = 0; i < origin.Lines(); ++i)
     if (origin.Cut(i) && !kept[static_cast<size_t>(i)]) return true;
   return false;

@@ -83,26 +83,21 @@ bool TextEditor::HistoryKey(const views::Event& e) {
   return true;
 }
 
-void TextEditor::UndoStep() {
-  const int top = Buffer().WindowStart() + topLine;
-  if (!Buffer().CanUndo()) return;
-  const bool whole = Buffer().Undo();
-  TakeRestoredBlock();
-  if (whole) ShowRestored(top);
-}
+void TextEditor::UndoStep() { RestoreStep(true); }
 
-void TextEditor::RedoStep() {
-  const int top = Buffer().WindowStart() + topLine;
-  if (!Buffer().CanRedo()) return;
-  const bool whole = Buffer().Redo();
-  TakeRestoredBlock();
-  if (whole) ShowRestored(top);
-}
+void TextEditor::RedoStep() { RestoreStep(false); }
 
-void TextEditor::TakeRestoredBlock() {
-  const EditMarks& m = Buffer().RestoredMarks();
+void TextEditor::RestoreStep(bool undo) {
+  EditBuffer& b = Buffer();
+  const int top = b.WindowStart() + topLine;
+  if (!(undo ? b.CanUndo() : b.CanRedo())) return;
+  const bool whole = undo ? b.Undo() : b.Redo();
+  // The block goes where the buffer says it was, even after a step that
+  // could not be made whole.
+  const EditMarks& m = b.RestoredMarks();
   blockStart = TextPos{m.blockStartCol, m.blockStartLine};
   blockEnd = TextPos{m.blockEndCol, m.blockEndLine};
+  if (whole) ShowRestored(top);
 }
 
 void TextEditor::ShowRestored(int topText) {

@@ -73,8 +73,9 @@ class TextEditor : public TextViewer {
   bool AddMissingLines(int n);
   // The undo and redo keys; true when it was one.
   bool HistoryKey(const views::Event& e);
-  // After an undo or redo step: the block where the buffer says it was.
-  void TakeRestoredBlock();
+  // UndoStep or RedoStep: the block where the buffer says it was, and the
+  // view after a step made whole (ShowRestored).
+  void RestoreStep(bool undo);
   // The view after an undo or redo: the cursor at the restored marks, the
   // page kept when they are on it.
   void ShowRestored(int topText);

@@ -184,10 +184,9 @@ void TextViewer::ColourRow(int row) {
   uint8_t* attributes = entry + kSlotBytes;
   const int line = buffer_.WindowStart() + topLine + row;
   LineMarks* marks = services_.Marks();
-  const uint8_t marked =
-      marks != nullptr && buffer_.ListRecord(topLine + row) != nullptr
-          ? marks->LineAttribute(*this, line)
-          : 0;
+  const uint8_t marked = marks != nullptr && buffer_.ListRecord(topLine + row) != nullptr
+                             ? marks->LineAttribute(*this, line)
+                             : 0;
   std::memset(attributes, marked != 0 ? marked : normalColour, kMaxLineBytes);
   const int sc = blockStart.col, sl = blockStart.line;
   const int ec = blockEnd.col, el = blockEnd.line;
@@ -442,9 +441,7 @@ void TextViewer::LinesReplaced(int first, const std::vector<std::string>& before
 void TextViewer::BringIntoWindow(int textLine) {
   const ViewPlace kept = Place();
   buffer_.BringIntoWindow(textLine);
-  leftCol = kept.leftCol;
-  curCol = kept.curCol;
-  curRow = kept.curRow;
+  SetPlace({kept.leftCol, topLine, kept.curCol, kept.curRow});
 }
 
 // ---------------------------------------------------------------------------
@@ -457,9 +454,7 @@ bool TextViewer::DeleteBlock() {
   // first.
   const ViewPlace kept = Place();
   const bool deleted = buffer_.DeleteBlockText(blockStart, blockEnd);
-  leftCol = kept.leftCol;
-  curCol = kept.curCol;
-  curRow = kept.curRow;
+  SetPlace({kept.leftCol, topLine, kept.curCol, kept.curRow});
   if (!deleted) return false;
   blockEnd = blockStart;
   // In text lines: the deletion may have refilled the working window.

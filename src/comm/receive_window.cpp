@@ -209,8 +209,7 @@ void ReceiveWindow::BoardGone() {
   DropFile("");
   parser_.Reset();
   answerDue_ = false;
-  driver.StopLine();
-  lineUp = false;
+  CloseLine();
   static const std::string gone = platform::Gb("目标板已断开");
   if (cutOff) {
     // Nothing of the file was kept.

@@ -125,8 +125,7 @@ void SendWindow::SendPiece(views::Event& e) {
 }
 
 void SendWindow::BoardGone() {
-  driver.StopLine();
-  lineUp = false;
+  CloseLine();
   outgoing_.clear();
   taken_ = 0;
   ShowText(platform::Gb("目标板已断开"));

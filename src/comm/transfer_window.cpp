@@ -51,11 +51,16 @@ std::string TransferWindow::FileLine(const std::string& name, const std::string&
   return kFile + name.substr(0, keep) + kCut + tail;
 }
 
-bool TransferWindow::StartLine() {
+bool TransferWindow::StartLine(const LineSettings& line) {
   std::string error;
-  lineUp = driver.StartLine(error);
+  lineUp = driver.StartLine(error, line);
   if (!lineUp) ShowText(error);
   return lineUp;
+}
+
+void TransferWindow::CloseLine() {
+  driver.StopLine();
+  lineUp = false;
 }
 
 void TransferWindow::EndWith(views::Event& e, uint16_t command) {

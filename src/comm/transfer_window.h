@@ -22,7 +22,9 @@ class TransferWindow : public controls::ProgressWindow {
   std::string FileLine(const std::string& name, const std::string& tail) const;
   // Opens the line with the settings; on failure the text line names the
   // port, the device and the reason. True when the line is up.
-  bool StartLine();
+  bool StartLine(const LineSettings& line = TheCommSettings.line);
+  // Closes the line for good (the board has gone): the host side too.
+  void CloseLine();
   // Turns the event into the command that ends the modal window.
   void EndWith(views::Event& e, uint16_t command);
 

@@ -515,17 +515,9 @@ std::string TerminalWindow::SelectedText() const {
     size_t from = r == r1 ? static_cast<size_t>(c1) : 0;
     size_t to = r == r2 ? static_cast<size_t>(c2) + 1 : t.size();
     // Whole characters: a selection that ends on a lead byte takes its pair.
-    if (from > 0 && from < t.size() && static_cast<uint8_t>(t[from]) >= 0x80) {
-      size_t start = from;
-      while (start > 0 && static_cast<uint8_t>(t[start - 1]) >= 0x80) --start;
-      if ((from - start) % 2 == 1) --from;
-    }
+    if (IsTrailAt(t, from)) --from;
     to = std::min(to, t.size());
-    if (to > 0 && to < t.size() && static_cast<uint8_t>(t[to - 1]) >= 0x80) {
-      size_t start = to - 1;
-      while (start > 0 && static_cast<uint8_t>(t[start - 1]) >= 0x80) --start;
-      if ((to - 1 - start) % 2 == 0) ++to;
-    }
+    if (IsTrailAt(t, to)) ++to;
     if (from < to) {
       std::string piece = t.substr(from, to - from);
       // Trailing blanks of a row are the screen's, not the board's.
@@ -668,11 +660,7 @@ void TerminalWindow::DrawText() {
     while (i < cols) {
       size_t j = i;
       while (j < cols && row.attrs[j] == row.attrs[i]) ++j;
-      if (j < cols && j > i && static_cast<uint8_t>(row.text[j - 1]) >= 0x80) {
-        size_t start = j - 1;
-        while (start > i && static_cast<uint8_t>(row.text[start - 1]) >= 0x80) --start;
-        if ((j - start) % 2 == 1) ++j;
-      }
+      if (j < cols && IsTrailAt(row.text, j)) ++j;
       screen::PutText(column + static_cast<int>(i), top + static_cast<int>(r) * 16,
                       row.text.substr(i, j - i), static_cast<uint8_t>(row.attrs[i]));
       i = j;

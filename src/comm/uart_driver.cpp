@@ -110,10 +110,7 @@ bool UartDriver::InstallDriver(std::string* error) {
   const int com = Com(activePort);
   std::string reason;
   if (!m.serial.OpenHostLine(com, reason)) {
-    if (error) {
-      const platform::SerialTransport* t = m.serial.Port(com).Transport();
-      *error = "COM" + std::to_string(com) + ": " + (t ? t->Name() + ": " : "") + reason;
-    }
+    if (error) *error = PortName() + ": " + reason;
     return false;
   }
   const ComPort& p = ComPortFor(activePort);

@@ -54,11 +54,6 @@ BootstrapWindow::BootstrapWindow(const std::string& name, std::vector<uint8_t> i
   lastProgressMs_ = M().Milliseconds();
 }
 
-BootstrapWindow::~BootstrapWindow() {
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
-}
-
 void BootstrapWindow::Fail(const std::string& why) {
   failed = true;
   ShowText(why);

@@ -66,8 +66,6 @@ ReceiveWindow::ReceiveWindow(UartDriver& uartDriver)
 ReceiveWindow::~ReceiveWindow() {
   // "中止" in the middle of a file: its part goes, any file of its name stays.
   if (file) DropFile("");
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
 }
 
 void ReceiveWindow::HandleEvent(views::Event& e) {

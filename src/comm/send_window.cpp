@@ -63,8 +63,6 @@ bool SendWindow::OpenFile() {
 
 SendWindow::~SendWindow() {
   if (file) D().Close(file);
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
 }
 
 void SendWindow::Queue(const std::vector<uint8_t>& bytes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/transfer_status.h"
 #include "controls/label.h"
 #include "screen/strings.h"
 #include "views/commands.h"
@@ -17,6 +18,11 @@ constexpr int kMaxWidth = 632;
 TransferWindow::TransferWindow(const std::string& title, const std::string& text,
                                UartDriver& uartDriver)
     : ProgressWindow(title, text, 0), driver(uartDriver) {}
+
+TransferWindow::~TransferWindow() {
+  if (lineUp) driver.ReleaseLine();
+  ShowStatus("");
+}
 
 void TransferWindow::ShowText(const std::string& full) {
   // Beyond the widest window the end of a message is cut.

@@ -13,6 +13,8 @@ namespace veltrane::comm {
 class TransferWindow : public controls::ProgressWindow {
  public:
   TransferWindow(const std::string& title, const std::string& text, UartDriver& driver);
+  // Lets a line that is up go, listening on, and clears the status line.
+  ~TransferWindow() override;
 
   // The text line; a window not yet shown grows to hold a long one and
   // leaves the painting to its first Draw.

@@ -50,18 +50,8 @@ BootstrapWindow::BootstrapWindow(const std::string& name, std::vector<uint8_t> i
       image_(std::move(image)) {
   const LineSettings line = BootLine();
   ShowStatus("Bootstrap:" + name_ + LineFields(line));
-  std::string error;
-  lineUp = driver.StartLine(error, line);
-  if (!lineUp) {
-    failed = true;
-    ShowText(error);
-  }
+  if (!StartLine(line)) failed = true;
   lastProgressMs_ = M().Milliseconds();
-}
-
-BootstrapWindow::~BootstrapWindow() {
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
 }
 
 void BootstrapWindow::Fail(const std::string& why) {
@@ -80,8 +70,7 @@ void BootstrapWindow::HandleEvent(views::Event& e) {
   TransferWindow::HandleEvent(e);
   if (!lineUp || done || failed || e.what != views::evt::kNothing) return;
   if (driver.CarrierLost()) {
-    driver.StopLine();
-    lineUp = false;
+    CloseLine();
     Fail(driver.PortName() + ": the device is gone");
     return;
   }

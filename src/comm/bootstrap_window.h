@@ -30,7 +30,6 @@ class BootstrapWindow : public TransferWindow {
   // `image` is what the chip's RAM gets from address 0, as sent.
   BootstrapWindow(const std::string& name, std::vector<uint8_t> image,
                   UartDriver& driver = TheUartDriver());
-  ~BootstrapWindow() override;
 
   void HandleEvent(views::Event& e) override;
 

@@ -66,8 +66,6 @@ ReceiveWindow::ReceiveWindow(UartDriver& uartDriver)
 ReceiveWindow::~ReceiveWindow() {
   // "中止" in the middle of a file: its part goes, any file of its name stays.
   if (file) DropFile("");
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
 }
 
 void ReceiveWindow::HandleEvent(views::Event& e) {
@@ -209,8 +207,7 @@ void ReceiveWindow::BoardGone() {
   DropFile("");
   parser_.Reset();
   answerDue_ = false;
-  driver.StopLine();
-  lineUp = false;
+  CloseLine();
   static const std::string gone = platform::Gb("目标板已断开");
   if (cutOff) {
     // Nothing of the file was kept.

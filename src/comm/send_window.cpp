@@ -63,8 +63,6 @@ bool SendWindow::OpenFile() {
 
 SendWindow::~SendWindow() {
   if (file) D().Close(file);
-  if (lineUp) driver.ReleaseLine();
-  ShowStatus("");
 }
 
 void SendWindow::Queue(const std::vector<uint8_t>& bytes) {
@@ -125,8 +123,7 @@ void SendWindow::SendPiece(views::Event& e) {
 }
 
 void SendWindow::BoardGone() {
-  driver.StopLine();
-  lineUp = false;
+  CloseLine();
   outgoing_.clear();
   taken_ = 0;
   ShowText(platform::Gb("目标板已断开"));

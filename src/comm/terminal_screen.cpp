@@ -24,15 +24,6 @@ const char kDigits[] = "0123456789ABCDEF";
 
 std::string HexCell(uint8_t b) { return std::string{'<', kDigits[b >> 4], kDigits[b & 15], '>'}; }
 
-// Every byte >= 80h kept in a line is half of a pair (lone ones are kept as
-// "<XX>"), so a run of such bytes is pairs from its start.
-bool IsTrailAt(const std::string& line, size_t p) {
-  if (p >= line.size() || !IsHigh(line[p])) return false;
-  size_t start = p;
-  while (start > 0 && IsHigh(line[start - 1])) --start;
-  return (p - start) % 2 == 1;
-}
-
 // The byte lengths of the characters of a stored line.
 size_t CharLength(const std::string& line, size_t i) {
   return (IsHigh(line[i]) && i + 1 < line.size()) ? 2 : 1;
@@ -62,6 +53,15 @@ std::vector<size_t> PieceStarts(const std::string& line, size_t width) {
 }
 
 }  // namespace
+
+// Every byte >= 80h kept in a line is half of a pair (lone ones are kept as
+// "<XX>"), so a run of such bytes is pairs from its start.
+bool IsTrailAt(const std::string& line, size_t p) {
+  if (p >= line.size() || !IsHigh(line[p])) return false;
+  size_t start = p;
+  while (start > 0 && IsHigh(line[start - 1])) --start;
+  return (p - start) % 2 == 1;
+}
 
 uint8_t PcColour(int ansi) {
   static constexpr uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -124,6 +124,10 @@ class TerminalScreen {
   size_t hexCount_ = 0;
 };
 
+// Whether byte `p` of a line (or of a row cut from one at a character) is
+// the second byte of a GB2312 pair.
+bool IsTrailAt(const std::string& line, size_t p);
+
 // The pieces `width` bytes wide a line takes on screen (at least one), cut
 // so that no GB2312 pair is split.
 std::vector<std::string> WrapLine(const std::string& line, size_t width);

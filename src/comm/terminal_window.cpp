@@ -68,6 +68,12 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+// The name without drive and directory.
+std::string NameOnly(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/:");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 platform::HostClipboard* DesktopClipboard() {
   platform::Host* host = M().GetHost();
   return host != nullptr ? host->Clipboard() : nullptr;
@@ -129,10 +135,8 @@ TerminalWindow::TerminalWindow(UartDriver& uartDriver)
 TerminalWindow::~TerminalWindow() {
   StopSend();
   StopLog();
-  if (lineUp) {
-    if (breakUntil_ != 0) driver.SetBreak(false);
-    driver.ReleaseLine();
-  }
+  // Letting the line go ends a break on it.
+  if (lineUp) driver.ReleaseLine();
   lineUp = false;
   if (!statusShown_.empty() && views::TheStatusLine) views::TheStatusLine->SetText("");
   if (TheTerminal == this) TheTerminal = nullptr;
@@ -181,8 +185,7 @@ bool TerminalWindow::StartFileSend(const std::string& path, bool raw) {
     send_ = PacedSend::Raw(std::move(*bytes));
   else
     send_ = PacedSend::Text(*bytes, LineEnd(TheCommSettings.ascii), TheCommSettings.pacing);
-  const size_t slash = path.find_last_of("\\/:");
-  sendName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  sendName_ = NameOnly(path);
   return true;
 }
 
@@ -239,8 +242,7 @@ bool TerminalWindow::StartLog(const std::string& path) {
     return false;
   }
   logFile_ = handle;
-  const size_t slash = path.find_last_of("\\/:");
-  logName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  logName_ = NameOnly(path);
   Retitle();
   return true;
 }
@@ -301,14 +303,32 @@ void TerminalWindow::ToggleRts() {
 
 void TerminalWindow::ToggleHex() { screen.SetHexView(!screen.HexView()); }
 
-void TerminalWindow::Pause() {
-  if (!lineUp) return;
+bool TerminalWindow::TakeLine(std::string& error) {
+  lineUp = driver.StartLine(error);
+  if (lineUp) driver.SetModemLines(dtr_, rts_);
+  return lineUp;
+}
+
+void TerminalWindow::LetLineGo(bool keepListening) {
   Drain(false);
   StopSend();
-  if (breakUntil_ != 0) driver.SetBreak(false);
   breakUntil_ = 0;
-  driver.ReleaseLine();
+  if (keepListening)
+    driver.ReleaseLine();
+  else
+    driver.StopLine();
   lineUp = false;
+}
+
+void TerminalWindow::RetryLater(const std::string& why) {
+  gone_ = true;
+  nextTry_ = M().Now().TotalHundredths() + kRetryHundredths;
+  Note(why);
+}
+
+void TerminalWindow::Pause() {
+  if (!lineUp) return;
+  LetLineGo(true);
   paused_ = true;
 }
 
@@ -317,30 +337,17 @@ void TerminalWindow::Resume() {
   paused_ = false;
   TakeBacklog();
   std::string error;
-  lineUp = driver.StartLine(error);
-  if (lineUp) {
-    driver.SetModemLines(dtr_, rts_);
-  } else {
-    // The next idle passes try again, as for a device that went.
-    gone_ = true;
-    nextTry_ = M().Now().TotalHundredths() + kRetryHundredths;
-    Note(error);
-  }
+  // The next idle passes try again, as for a device that went.
+  if (!TakeLine(error)) RetryLater(error);
   if (owner != nullptr) DrawText();
 }
 
 // A device that went away is let go and tried again every second.
 void TerminalWindow::CheckLine() {
   if (lineUp && driver.CarrierLost()) {
-    Drain(false);
-    StopSend();
-    breakUntil_ = 0;
     const std::string name = driver.PortName();
-    driver.StopLine();
-    lineUp = false;
-    gone_ = true;
-    nextTry_ = M().Now().TotalHundredths() + kRetryHundredths;
-    Note(name + ": the device is gone");
+    LetLineGo(false);
+    RetryLater(name + ": the device is gone");
     return;
   }
   if (!gone_ || paused_) return;
@@ -349,10 +356,8 @@ void TerminalWindow::CheckLine() {
   if (now < nextTry_ && nextTry_ - now <= kRetryHundredths) return;
   nextTry_ = now + kRetryHundredths;
   std::string error;
-  if (!driver.StartLine(error)) return;
-  lineUp = true;
+  if (!TakeLine(error)) return;
   gone_ = false;
-  driver.SetModemLines(dtr_, rts_);
   Note(driver.PortName() + ": the device is back");
 }
 
@@ -483,13 +488,21 @@ void TerminalWindow::Select(int row1, int col1, int row2, int col2) {
 
 void TerminalWindow::ClearSelection() { hasSelection_ = false; }
 
-std::string TerminalWindow::SelectedText() const {
-  if (!hasSelection_) return {};
-  int r1 = sel_[0], c1 = sel_[1], r2 = sel_[2], c2 = sel_[3];
+void TerminalWindow::OrderedSelection(int& r1, int& c1, int& r2, int& c2) const {
+  r1 = sel_[0];
+  c1 = sel_[1];
+  r2 = sel_[2];
+  c2 = sel_[3];
   if (r2 < r1 || (r2 == r1 && c2 < c1)) {
     std::swap(r1, r2);
     std::swap(c1, c2);
   }
+}
+
+std::string TerminalWindow::SelectedText() const {
+  if (!hasSelection_) return {};
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  OrderedSelection(r1, c1, r2, c2);
   const std::vector<TerminalScreen::Row> rows =
       screen.Cells(static_cast<size_t>(std::max(1, Columns())),
                    static_cast<size_t>(std::max(0, RowsShown())),
@@ -502,17 +515,9 @@ std::string TerminalWindow::SelectedText() const {
     size_t from = r == r1 ? static_cast<size_t>(c1) : 0;
     size_t to = r == r2 ? static_cast<size_t>(c2) + 1 : t.size();
     // Whole characters: a selection that ends on a lead byte takes its pair.
-    if (from > 0 && from < t.size() && static_cast<uint8_t>(t[from]) >= 0x80) {
-      size_t start = from;
-      while (start > 0 && static_cast<uint8_t>(t[start - 1]) >= 0x80) --start;
-      if ((from - start) % 2 == 1) --from;
-    }
+    if (IsTrailAt(t, from)) --from;
     to = std::min(to, t.size());
-    if (to > 0 && to < t.size() && static_cast<uint8_t>(t[to - 1]) >= 0x80) {
-      size_t start = to - 1;
-      while (start > 0 && static_cast<uint8_t>(t[start - 1]) >= 0x80) --start;
-      if ((to - 1 - start) % 2 == 0) ++to;
-    }
+    if (IsTrailAt(t, to)) ++to;
     if (from < to) {
       std::string piece = t.substr(from, to - from);
       // Trailing blanks of a row are the screen's, not the board's.
@@ -536,24 +541,10 @@ bool TerminalWindow::PasteClipboard() {
   if (!lineUp || clip == nullptr) return false;
   const std::optional<std::string> utf8 = clip->Text();
   if (!utf8 || utf8->empty()) return false;
-  // Characters GB2312 lacks go as "?".
-  std::string gb;
-  if (std::optional<std::string> whole = platform::Utf8ToGb2312(*utf8)) {
-    gb = *whole;
-  } else {
-    for (size_t i = 0; i < utf8->size();) {
-      size_t len = 1;
-      const uint8_t c = static_cast<uint8_t>((*utf8)[i]);
-      if (c >= 0xF0) len = 4;
-      else if (c >= 0xE0) len = 3;
-      else if (c >= 0xC0) len = 2;
-      const std::optional<std::string> one = platform::Utf8ToGb2312(utf8->substr(i, len));
-      gb += one ? *one : "?";
-      i += len;
-    }
-  }
   StopSend();
-  send_ = PacedSend::Text(gb, LineEnd(TheCommSettings.ascii), TheCommSettings.pacing, false);
+  // Characters GB2312 lacks go as "?".
+  send_ = PacedSend::Text(platform::Gb(*utf8), LineEnd(TheCommSettings.ascii),
+                          TheCommSettings.pacing, false);
   sendName_ = "Paste";
   return true;
 }
@@ -648,11 +639,8 @@ void TerminalWindow::DrawText() {
   std::vector<TerminalScreen::Row> rows = screen.Cells(cols, rowsShown, wrap, scrolledBack);
   const int column = (bounds.x1 + kTextLeft) / 8;
   const int top = bounds.y1 + kTextTop;
-  int r1 = sel_[0], c1 = sel_[1], r2 = sel_[2], c2 = sel_[3];
-  if (r2 < r1 || (r2 == r1 && c2 < c1)) {
-    std::swap(r1, r2);
-    std::swap(c1, c2);
-  }
+  int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+  OrderedSelection(r1, c1, r2, c2);
   views::HideMouse();
   for (size_t r = 0; r < rowsShown; ++r) {
     TerminalScreen::Row row = r < rows.size() ? rows[r] : TerminalScreen::Row{};
@@ -672,11 +660,7 @@ void TerminalWindow::DrawText() {
     while (i < cols) {
       size_t j = i;
       while (j < cols && row.attrs[j] == row.attrs[i]) ++j;
-      if (j < cols && j > i && static_cast<uint8_t>(row.text[j - 1]) >= 0x80) {
-        size_t start = j - 1;
-        while (start > i && static_cast<uint8_t>(row.text[start - 1]) >= 0x80) --start;
-        if ((j - start) % 2 == 1) ++j;
-      }
+      if (j < cols && IsTrailAt(row.text, j)) ++j;
       screen::PutText(column + static_cast<int>(i), top + static_cast<int>(r) * 16,
                       row.text.substr(i, j - i), static_cast<uint8_t>(row.attrs[i]));
       i = j;

@@ -127,11 +127,20 @@ class TerminalWindow : public views::Window {
   bool CtrlKChord(views::Event& e);
   void Scroll(long rows);
   void CheckLine();
+  // Opens the line with the terminal's DTR and RTS; false with the reason.
+  bool TakeLine(std::string& error);
+  // Takes in what arrived and stops a send and a break first; with
+  // `keepListening` the host line stays open (a transfer takes it next).
+  void LetLineGo(bool keepListening);
+  // The device is not there: the terminal says so and tries it again later.
+  void RetryLater(const std::string& why);
   void Note(const std::string& text);
   void Retitle();
   void ShowStatusText();
   void DragSelect(views::Event& e);
   bool CellAt(views::Point p, int& row, int& col) const;
+  // The selection's ends, the earlier first.
+  void OrderedSelection(int& r1, int& c1, int& r2, int& c2) const;
   void TakeBacklog();
   void WriteLog(const uint8_t* bytes, size_t n);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comm/transfer_status.h"
 #include "controls/label.h"
 #include "screen/strings.h"
 #include "views/commands.h"
@@ -17,6 +18,11 @@ constexpr int kMaxWidth = 632;
 TransferWindow::TransferWindow(const std::string& title, const std::string& text,
                                UartDriver& uartDriver)
     : ProgressWindow(title, text, 0), driver(uartDriver) {}
+
+TransferWindow::~TransferWindow() {
+  if (lineUp) driver.ReleaseLine();
+  ShowStatus("");
+}
 
 void TransferWindow::ShowText(const std::string& full) {
   // Beyond the widest window the end of a message is cut.
@@ -51,11 +57,16 @@ std::string TransferWindow::FileLine(const std::string& name, const std::string&
   return kFile + name.substr(0, keep) + kCut + tail;
 }
 
-bool TransferWindow::StartLine() {
+bool TransferWindow::StartLine(const LineSettings& line) {
   std::string error;
-  lineUp = driver.StartLine(error);
+  lineUp = driver.StartLine(error, line);
   if (!lineUp) ShowText(error);
   return lineUp;
+}
+
+void TransferWindow::CloseLine() {
+  driver.StopLine();
+  lineUp = false;
 }
 
 void TransferWindow::EndWith(views::Event& e, uint16_t command) {

@@ -13,6 +13,8 @@ namespace veltrane::comm {
 class TransferWindow : public controls::ProgressWindow {
  public:
   TransferWindow(const std::string& title, const std::string& text, UartDriver& driver);
+  // Lets a line that is up go, listening on, and clears the status line.
+  ~TransferWindow() override;
 
   // The text line; a window not yet shown grows to hold a long one and
   // leaves the painting to its first Draw.
@@ -22,7 +24,9 @@ class TransferWindow : public controls::ProgressWindow {
   std::string FileLine(const std::string& name, const std::string& tail) const;
   // Opens the line with the settings; on failure the text line names the
   // port, the device and the reason. True when the line is up.
-  bool StartLine();
+  bool StartLine(const LineSettings& line = TheCommSettings.line);
+  // Closes the line for good (the board has gone): the host side too.
+  void CloseLine();
   // Turns the event into the command that ends the modal window.
   void EndWith(views::Event& e, uint16_t command);
 

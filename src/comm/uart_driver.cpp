@@ -25,7 +25,8 @@ constexpr uint8_t kEoi = 0x20;
 
 platform::Machine& M() { return platform::Machine::Current(); }
 
-int Com(uint16_t port) { return (port >= 1 && port <= 4) ? port : 1; }
+// The port number in 1..4; anything else is COM1.
+int Com(int port) { return (port >= 1 && port <= 4) ? port : 1; }
 
 uint16_t Advance(uint16_t position, uint16_t size) {
   return position >= size ? 1 : static_cast<uint16_t>(position + 1);
@@ -33,7 +34,7 @@ uint16_t Advance(uint16_t position, uint16_t size) {
 
 }  // namespace
 
-const ComPort& ComPortFor(int com) { return kPorts[(com >= 1 && com <= 4) ? com - 1 : 0]; }
+const ComPort& ComPortFor(int com) { return kPorts[Com(com) - 1]; }
 
 UartDriver& TheUartDriver() {
   static UartDriver driver;
@@ -106,13 +107,10 @@ bool UartDriver::InstallDriver(std::string* error) {
   if (driverInstalled) return true;
   if (activePort == 0) activePort = static_cast<uint16_t>(TheCommSettings.line.linePort);
   platform::Machine& m = M();
-  const int com = (activePort >= 1 && activePort <= 4) ? activePort : 1;
+  const int com = Com(activePort);
   std::string reason;
   if (!m.serial.OpenHostLine(com, reason)) {
-    if (error) {
-      const platform::SerialTransport* t = m.serial.Port(com).Transport();
-      *error = "COM" + std::to_string(com) + ": " + (t ? t->Name() + ": " : "") + reason;
-    }
+    if (error) *error = PortName() + ": " + reason;
     return false;
   }
   const ComPort& p = ComPortFor(activePort);
@@ -172,10 +170,7 @@ uint8_t UartDriver::ReceiveByte() {
 bool UartDriver::SendByte(uint8_t b) {
   platform::BiosKeyboard& keyboard = M().keyboard;
   for (;;) {
-    if ((In(kLsr) & kTransmitterIdle) == kTransmitterIdle) {
-      Out(kRbr, b);
-      return false;
-    }
+    if (TrySendByte(b)) return false;
     // Asking the keyboard is also what lets the machine move the line on.
     if (keyboard.KeyWaiting() && (keyboard.ReadKey() & 0xFF) == kEsc) return true;
   }
@@ -228,13 +223,13 @@ bool UartDriver::Dtr() const { return driverInstalled && (In(kMcr) & kDtr); }
 bool UartDriver::Rts() const { return driverInstalled && (In(kMcr) & kRts); }
 
 std::string UartDriver::PortName() const {
-  const int com = Com(activePort ? activePort : static_cast<uint16_t>(TheCommSettings.line.linePort));
+  const int com = Com(activePort ? activePort : TheCommSettings.line.linePort);
   const platform::SerialTransport* t = M().serial.Port(com).Transport();
   return "COM" + std::to_string(com) + (t ? ": " + t->Name() : std::string());
 }
 
 std::vector<uint8_t> UartDriver::TakeBacklog() const {
-  const int com = Com(static_cast<uint16_t>(TheCommSettings.line.linePort));
+  const int com = Com(TheCommSettings.line.linePort);
   return M().serial.TakeBacklog(com);
 }
 

@@ -52,7 +52,7 @@ std::vector<uint8_t> SerialPorts::TakeBacklog(int com) {
 
 bool SerialPorts::AnyOpen() const {
   for (const auto& u : uarts_)
-    if (!u->Parked() && u->Transport() && u->Transport()->IsOpen()) return true;
+    if (u->Live()) return true;
   return false;
 }
 
@@ -97,8 +97,7 @@ void SerialPorts::Service() {
   uint64_t bytes = 0;
   for (auto& u : uarts_) {
     bytes += u->BytesMoved();
-    if (!u->Parked() && u->Transport() && u->Transport()->IsOpen() && u->Transport()->Readable())
-      busy = true;
+    if (u->Live() && u->Transport()->Readable()) busy = true;
   }
   moved_[movedAt_] = bytes - bytesSeen_;
   movedAt_ = (movedAt_ + 1) % moved_.size();
@@ -113,7 +112,7 @@ bool SerialPorts::AddWaitHandles(std::vector<WaitHandle>& handles) {
     SerialTransport* t = u->Transport();
     if (!t || !t->IsOpen()) continue;
     if (t->Readable()) return true;
-    const bool sending = !u->Parked() && t->Flush();
+    const bool sending = u->FlushHost();
     if (t->WaitHandle() >= 0) handles.push_back({t->WaitHandle(), true, sending, true});
   }
   return false;

@@ -62,6 +62,8 @@ class Uart8250 final : public PortDevice {
   // again as it is. Nothing when it is not open.
   void ParkHost();
   bool Parked() const { return parked_; }
+  // Open on the host and not parked: the registers reach the line.
+  bool Live() const;
   // What arrived while parked, oldest first; the backlog is empty after.
   std::vector<uint8_t> TakeBacklog();
   // At each poll of a parked line: keeps what arrived, and closes a line
@@ -97,8 +99,6 @@ class Uart8250 final : public PortDevice {
   bool DataReady();
   bool TransmitterFree();
   bool FarEndThere() const;
-  // Open on the host and not parked: the registers reach the line.
-  bool Live() const;
   void ApplyFormat();
   void ApplyModemLines();
   void ApplyBreak();

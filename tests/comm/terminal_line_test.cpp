@@ -159,6 +159,19 @@ TEST_F(TerminalLineTest, ASelectionGoesToTheDesktopAndAPasteGoesOutAsGb2312) {
   machine_.SetHost(&host_);
 }
 
+TEST_F(TerminalLineTest, ASelectionEndingInsideAPairTakesTheWholeCharacter) {
+  auto* w = views::Window::Create<TerminalWindow>();
+  Board(*w, platform::Gb("中文字") + "\r\n");
+  // From the second byte of the first character to the first of the second.
+  w->Select(0, 1, 0, 2);
+  EXPECT_EQ(w->SelectedText(), platform::Gb("中文"));
+  w->Select(0, 2, 0, 2);
+  EXPECT_EQ(w->SelectedText(), platform::Gb("文"));
+  w->Select(0, 3, 0, 3);
+  EXPECT_EQ(w->SelectedText(), platform::Gb("文"));
+  delete w;
+}
+
 TEST_F(TerminalLineTest, APausedTerminalLetsTheLineGoAndTakesItBack) {
   auto* w = views::Window::Create<TerminalWindow>();
   {

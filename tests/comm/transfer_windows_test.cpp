@@ -184,17 +184,31 @@ TEST_F(TransferWindowsTest, AStalledAnswerGoesOnceTheLineTakesIt) {
   delete w;
 }
 
+// What the board puts on the line for one file: the synchronisation byte,
+// the header as given and the data.
+Bytes OnWire(const FileHeader& h, const std::string& data) {
+  Bytes bytes{0x1F};
+  const Bytes rest = EncodeHeader(h);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+
+// The same for a whole file of that name.
+Bytes OnWire(const std::string& name, const std::string& data) {
+  FileHeader h;
+  h.name = name;
+  h.size = static_cast<uint32_t>(data.size());
+  return OnWire(h, data);
+}
+
 TEST_F(TransferWindowsTest, ABoardThatHangsUpInTheMiddleEndsTheReceive) {
   Write("B.BIN", "old");
   auto* w = views::Window::Create<ReceiveWindow>();
   FileHeader h;
   h.name = "B.BIN";
   h.size = 100;
-  Bytes bytes{0x1F};
-  const Bytes rest = EncodeHeader(h);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  bytes.insert(bytes.end(), 40, 'n');
-  line_->PeerSend(bytes);
+  line_->PeerSend(OnWire(h, std::string(40, 'n')));
   while (line_->PeerWaiting() > 0 || w->counter < 40) {
     machine_.Poll();
     Idle(*w);
@@ -221,9 +235,7 @@ TEST_F(TransferWindowsTest, AnEmptyFileCompletesAtOnce) {
   FileHeader h;
   h.name = "EMPTY.DAT";
   h.fileTime = 0x5865528F;
-  Bytes bytes{0x1F};
-  const Bytes rest = EncodeHeader(h);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  const Bytes bytes = OnWire(h, "");
   line_->PeerSend(bytes);
   for (size_t i = 0; i < bytes.size(); ++i) {
     machine_.Poll();
@@ -234,18 +246,6 @@ TEST_F(TransferWindowsTest, AnEmptyFileCompletesAtOnce) {
   EXPECT_EQ(w->receiving, 0);
   EXPECT_EQ(fs::file_size(dir_ / "EMPTY.DAT"), 0u);
   delete w;
-}
-
-// What the board puts on the line for one file.
-Bytes OnWire(const std::string& name, const std::string& data) {
-  FileHeader h;
-  h.name = name;
-  h.size = static_cast<uint32_t>(data.size());
-  Bytes bytes{0x1F};
-  const Bytes rest = EncodeHeader(h);
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
 }
 
 TEST_F(TransferWindowsTest, ARefusedLongNameIsCutSoTheReasonStaysInTheWindow) {

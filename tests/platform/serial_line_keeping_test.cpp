@@ -3,38 +3,27 @@
 // condition of the line-control register, a line parked open between two
 // drivers with what arrived meanwhile, a device that went away, and the
 // transport chosen by the device's name.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/memory_serial_line.h"
+#include "platform/serial_test_support.h"
 #include "platform/serial_transport_factory.h"
 #include "platform/tty_serial_line.h"
 
 namespace veltrane::platform {
 namespace {
 
-constexpr uint16_t kCom1 = 0x3F8;
+using serial_testing::kCom1;
+using serial_testing::PtyPair;
 
-class SerialKeepingTest : public ::testing::Test {
+class SerialKeepingTest : public serial_testing::Com1LineTest {
  protected:
-  SerialKeepingTest() : machine_(MachineConfig{}) {
-    auto line = std::make_unique<MemorySerialLine>("line1");
-    line_ = line.get();
-    machine_.serial.Attach(1, std::move(line));
-  }
   void Out(int reg, uint8_t v) { machine_.ports.Out(static_cast<uint16_t>(kCom1 + reg), v); }
   uint8_t In(int reg) { return machine_.ports.In(static_cast<uint16_t>(kCom1 + reg)); }
-  bool Open() {
-    std::string error;
-    return machine_.serial.OpenHostLine(1, error);
-  }
   void Divisor(uint16_t d, uint8_t lcr = 0x03) {
     Out(3, 0x80);
     Out(0, static_cast<uint8_t>(d & 0xFF));
@@ -42,9 +31,6 @@ class SerialKeepingTest : public ::testing::Test {
     Out(3, lcr);
   }
   Uart8250& Uart() { return machine_.serial.Port(1); }
-
-  Machine machine_;
-  MemorySerialLine* line_ = nullptr;
 };
 
 struct RateCase {
@@ -74,10 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Uart, RateHint,
 
 TEST(TtyRate, ARateWithoutAConstantReachesThePtyExactly) {
   Machine machine{MachineConfig{}};
-  int master = -1, slave = -1;
-  char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  machine.serial.SetDevice(1, name);
+  const PtyPair pty;
+  ASSERT_TRUE(pty.opened);
+  machine.serial.SetDevice(1, pty.device);
   std::string error;
   ASSERT_TRUE(machine.serial.OpenHostLine(1, error)) << error;
   machine.serial.Port(1).SetRateHint(7812);
@@ -86,11 +71,9 @@ TEST(TtyRate, ARateWithoutAConstantReachesThePtyExactly) {
   machine.ports.Out(kCom1 + 1, 0);
   machine.ports.Out(kCom1 + 3, 0x03);
   LineFormat f;
-  ASSERT_TRUE(ReadLineFormat(slave, f));
+  ASSERT_TRUE(ReadLineFormat(pty.slave, f));
   EXPECT_EQ(f, (LineFormat{7812, 8, 1, Parity::kNone}));
   machine.serial.CloseHostLine(1);
-  close(master);
-  close(slave);
 }
 
 TEST_F(SerialKeepingTest, TheBreakBitHoldsTheLineInABreak) {
@@ -110,18 +93,15 @@ TEST_F(SerialKeepingTest, TheBreakBitHoldsTheLineInABreak) {
 }
 
 TEST(TtyBreak, APtyTakesTheBreakCallsAClosedLineRefusesThem) {
-  int master = -1, slave = -1;
-  char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  TtySerialLine line(name);
+  const PtyPair pty;
+  ASSERT_TRUE(pty.opened);
+  TtySerialLine line(pty.device);
   EXPECT_FALSE(line.SetBreak(true));
   std::string error;
   ASSERT_TRUE(line.Open(error)) << error;
   EXPECT_TRUE(line.SetBreak(true));
   EXPECT_TRUE(line.SetBreak(false));
   line.Close();
-  close(master);
-  close(slave);
 }
 
 TEST_F(SerialKeepingTest, AParkedLineKeepsWhatArrivesAndTheRegistersNoLongerReachIt) {
@@ -176,13 +156,13 @@ TEST_F(SerialKeepingTest, AParkedLineWhoseFarEndWentIsClosed) {
 }
 
 TEST(TtyGone, AWriteToADeviceThatWentIsAHangUp) {
-  int master = -1, slave = -1;
-  char name[128] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  TtySerialLine line(name);
+  PtyPair pty;
+  ASSERT_TRUE(pty.opened);
+  TtySerialLine line(pty.device);
   std::string error;
   ASSERT_TRUE(line.Open(error)) << error;
-  close(master);
+  close(pty.master);
+  pty.master = -1;
   // No read yet: the failed write alone tells.
   line.Put('x');
   line.Flush();
@@ -191,7 +171,6 @@ TEST(TtyGone, AWriteToADeviceThatWentIsAHangUp) {
   // The node went with its master: the device is not there to reopen.
   EXPECT_FALSE(line.Open(error));
   EXPECT_EQ(error, "No such file or directory");
-  close(slave);
 }
 
 TEST(SerialTransportFactory, ARegisteredNameGetsItsMakersTransportAnyOtherATty) {

@@ -1,36 +1,25 @@
 // The 8250 model and the 8259 against the register sequences a driver
 // writes, over an in-memory line; the tty line over a real pseudo-terminal.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/memory_serial_line.h"
+#include "platform/serial_test_support.h"
 #include "platform/tty_serial_line.h"
 
 namespace veltrane::platform {
 namespace {
 
-constexpr uint16_t kCom1 = 0x3F8;
+using serial_testing::kCom1;
+using serial_testing::PtyPair;
 constexpr uint8_t kIrq4Vector = 0x0C;
 
-class SerialPortsTest : public ::testing::Test {
+class SerialPortsTest : public serial_testing::Com1LineTest {
  protected:
-  SerialPortsTest() : machine_(MachineConfig{}) {
-    auto line = std::make_unique<MemorySerialLine>("line1");
-    line_ = line.get();
-    machine_.serial.Attach(1, std::move(line));
-  }
   void Out(uint16_t port, uint8_t v) { machine_.ports.Out(port, v); }
   uint8_t In(uint16_t port) { return machine_.ports.In(port); }
-  bool Open() {
-    std::string error;
-    return machine_.serial.OpenHostLine(1, error);
-  }
   // A handler that counts, takes one byte and ends the interrupt.
   void HookCountingHandler(bool sendsEoi = true) {
     machine_.vectors.Set(kIrq4Vector, [this, sendsEoi](Registers&) {
@@ -40,8 +29,6 @@ class SerialPortsTest : public ::testing::Test {
     });
   }
 
-  Machine machine_;
-  MemorySerialLine* line_ = nullptr;
   int interrupts_ = 0;
   std::vector<uint8_t> got_;
 };
@@ -225,21 +212,6 @@ TEST_F(SerialPortsTest, AFailingDeviceIsNamedWithItsReason) {
 }
 
 // --- the tty line on a pseudo-terminal ---------------------------------------
-
-class PtyPair {
- public:
-  PtyPair() {
-    char name[128] = {};
-    openpty(&master, &slave, name, nullptr, nullptr);
-    device = name;
-  }
-  ~PtyPair() {
-    if (master >= 0) close(master);
-    close(slave);
-  }
-  int master = -1, slave = -1;
-  std::string device;
-};
 
 TEST(TtySerialLine, RawAtAnyRateAndTheBytesPassUnchanged) {
   PtyPair pty;

@@ -52,22 +52,13 @@ void HeadlessHost::Expand(const Command& c) {
       add(K::kFocus);
       break;
     case Command::Kind::kCommit: {
-      // As the window gets it: ASCII as the keys that type it, each run of
-      // other characters as text for the program to type.
-      std::string wide;
-      auto flush = [&] {
-        if (!wide.empty()) add(K::kCommit).text = wide;
-        wide.clear();
-      };
-      for (const char ch : c.text) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-          wide += ch;
-          continue;
-        }
-        flush();
-        if (const std::optional<KeyPress> press = KeyForChar(ch)) add(K::kKey).key = *press;
-      }
-      flush();
+      // As the window gets it.
+      SplitTypedText(
+          c.text,
+          [&](char ch) {
+            if (const std::optional<KeyPress> press = KeyForChar(ch)) add(K::kKey).key = *press;
+          },
+          [&](std::string wide) { add(K::kCommit).text = std::move(wide); });
       break;
     }
     case Command::Kind::kCompose:

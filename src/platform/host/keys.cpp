@@ -319,4 +319,19 @@ std::optional<uint16_t> TextCode(char c) {
   return BiosCode(*press);
 }
 
+void SplitTypedText(std::string_view text, const std::function<void(char)>& ascii,
+                    const std::function<void(std::string)>& wide) {
+  std::string run;
+  for (const char ch : text) {
+    if (static_cast<unsigned char>(ch) >= 0x80) {
+      run += ch;
+      continue;
+    }
+    if (!run.empty()) wide(std::move(run));
+    run.clear();
+    ascii(ch);
+  }
+  if (!run.empty()) wide(std::move(run));
+}
+
 }  // namespace veltrane::platform::host

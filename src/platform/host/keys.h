@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,5 +82,11 @@ std::string Describe(const KeyPress& press);
 std::optional<KeyPress> KeyForChar(char c);
 // The BIOS code typing that character gives; nullopt outside the table.
 std::optional<uint16_t> TextCode(char c);
+
+// Text as the window gets it, in order: each ASCII character by itself
+// (typed as its key), each run of other bytes whole (characters beyond
+// ASCII, which the program converts and types itself).
+void SplitTypedText(std::string_view text, const std::function<void(char)>& ascii,
+                    const std::function<void(std::string)>& wide);
 
 }  // namespace veltrane::platform::host

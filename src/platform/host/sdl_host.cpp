@@ -247,21 +247,13 @@ void SdlHost::Type(uint16_t code, uint8_t held, Machine& machine) {
 }
 
 void SdlHost::TypeText(const char* text, Machine& machine) {
-  // ASCII as the keys that type it; each run of other characters as text
-  // the program converts (to GB2312) and types itself.
-  std::string wide;
-  for (const char* p = text; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x80) {
-      wide += static_cast<char>(c);
-      continue;
-    }
-    if (!wide.empty()) keys_.PushText(std::move(wide));
-    wide.clear();
-    for (const KeyPress& press : KeysFromText(std::string(1, static_cast<char>(c)).c_str()))
-      if (const uint16_t code = BiosCode(press)) Type(code, press.mods.HeldBits(), machine);
-  }
-  if (!wide.empty()) keys_.PushText(std::move(wide));
+  SplitTypedText(
+      text,
+      [&](char c) {
+        for (const KeyPress& press : KeysFromText(std::string(1, c).c_str()))
+          if (const uint16_t code = BiosCode(press)) Type(code, press.mods.HeldBits(), machine);
+      },
+      [&](std::string wide) { keys_.PushText(std::move(wide)); });
   machine.NoteActivity();
 }
 

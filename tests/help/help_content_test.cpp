@@ -16,6 +16,7 @@
 #include "hc11/instruction_set.h"
 #include "help/help_support.h"
 #include "platform/gb2312_codec.h"
+#include "screen/strings.h"
 
 namespace veltrane::help {
 namespace {
@@ -180,7 +181,7 @@ TEST(HelpContent, TheIndexListsEveryTopicByTitle) {
   const auto& sorted = BuiltHelp().Sorted();
   ASSERT_EQ(sorted.size(), BuiltHelp().Topics().size());
   for (size_t i = 1; i < sorted.size(); ++i)
-    EXPECT_LE(AsciiUpper(sorted[i - 1]->title), AsciiUpper(sorted[i]->title));
+    EXPECT_LE(screen::UpperCase(sorted[i - 1]->title), screen::UpperCase(sorted[i]->title));
   std::set<std::string> ids;
   for (const Topic* t : sorted) ids.insert(t->id);
   EXPECT_EQ(ids.size(), sorted.size());

@@ -70,14 +70,11 @@ IndexDialog::IndexDialog(const HelpFile& help, std::string& chosen, const std::s
 void IndexDialog::Refill(const std::string& typed) {
   filter_ = typed;
   listed_.clear();
-  list->items.clear();
-  list->count = 0;
+  list->ClearItems();
   for (size_t i : NarrowIndex(titles_, typed, words_)) {
     listed_.push_back(help_.Sorted()[i]);
     list->AddItem(help_.Sorted()[i]->title);
   }
-  list->top = 0;
-  list->sel = 1;
   if (owner != nullptr) list->Draw();
 }
 

@@ -190,6 +190,19 @@ Block Heading(int level, const std::string& text) {
 }
 Block Paragraph(Spans spans) { return Block{BlockKind::kParagraph, 0, 0, {std::move(spans)}}; }
 
+// A topic that lists the others of its kind: its heading and its
+// introduction (inline CommonMark); the caller adds the list.
+Topic Overview(const std::string& id, const std::string& title, const std::string& key,
+               const std::string& introduction) {
+  Topic t;
+  t.id = id;
+  t.title = title;
+  t.keys = {key};
+  t.blocks.push_back(Heading(1, title));
+  t.blocks.push_back(Paragraph(ParseInline(introduction)));
+  return t;
+}
+
 struct TableBuilder {
   Block block;
   explicit TableBuilder(std::vector<std::string> header) {
@@ -512,17 +525,12 @@ std::vector<Topic> InstructionTopics(const fs::path& file) {
       for (Block& b : example) t.blocks.push_back(std::move(b));
     }
     topics.push_back(std::move(t));
-    texts.erase(it);
   }
   // The overview: every mnemonic with its operation.
-  Topic overview;
-  overview.id = "instructions";
-  overview.title = "68HC11 指令表";
-  overview.keys = {"INSTRUCTIONS"};
-  overview.blocks.push_back(Heading(1, overview.title));
-  overview.blocks.push_back(Paragraph(ParseInline(
+  Topic overview = Overview(
+      "instructions", "68HC11 指令表", "INSTRUCTIONS",
       "每条指令一个主题: 操作, 各寻址方式的写法、机器码 (含页前缀)、字节数和 E 周期, "
-      "对条件码的影响和例子。在编辑器里把光标放在助记符上按 Ctrl+F1 也能直接打开。")));
+      "对条件码的影响和例子。在编辑器里把光标放在助记符上按 Ctrl+F1 也能直接打开。");
   TableBuilder table({"指令", "操作"});
   for (const Mnemonic& m : all)
     table.Row({Link(m.name, InstructionId(m.name)),
@@ -829,15 +837,10 @@ void CheckMessages(const std::vector<Topic>& topics, const As11Source& source) {
 std::vector<Topic> DirectiveTopics(const fs::path& file, const std::vector<std::string>& directives) {
   std::vector<Topic> topics;
   std::set<std::string> explained;
-  Topic overview;
-  overview.id = "as11-directives";
-  overview.title = "AS11 伪指令";
-  overview.keys = {"DIRECTIVES"};
-  overview.blocks.push_back(Heading(1, overview.title));
-  overview.blocks.push_back(Paragraph(ParseInline(
-      "伪指令写在操作字段, 和指令一样不分大小写。标号写在第一列。"
-      "C 语言预处理器的写法 (`#include`、`#ifdef` ...) 可以从第一列写起。"
-      "一个伪指令有几种写法时, 它们写在同一个主题里。")));
+  Topic overview = Overview("as11-directives", "AS11 伪指令", "DIRECTIVES",
+                            "伪指令写在操作字段, 和指令一样不分大小写。标号写在第一列。"
+                            "C 语言预处理器的写法 (`#include`、`#ifdef` ...) 可以从第一列写起。"
+                            "一个伪指令有几种写法时, 它们写在同一个主题里。");
   TableBuilder table({"伪指令", "作用"});
   for (Section& s : ReadSections(file)) {
     const std::vector<std::string> w = Words(s.heading);
@@ -953,16 +956,23 @@ std::string Join(const std::vector<std::string>& v, const std::string& sep) {
   return s;
 }
 
+std::string WithoutSlashes(const std::string& name) {
+  std::string s;
+  for (char c : name)
+    if (c != '/') s += c;
+  return s;
+}
+
 std::vector<Topic> RegisterTopics(const fs::path& file) {
   std::vector<Register> regs = ReadRegisters(file);
   std::set<std::string> ids;
   for (Register& r : regs) {
-    std::string base = "reg-";
-    for (char c : Lower(r.name))
-      if (c != '/') base += c;
-    r.id = base;
-    if (!ids.insert(r.id).second) r.id = base + "-" + Lower(Join(r.chips, "-"));
-    if (!ids.insert(r.id).second && r.id != base) throw Failure(file.string() + ": two " + r.name);
+    // A name two chips give different registers takes the chips too.
+    r.id = "reg-" + Lower(WithoutSlashes(r.name));
+    if (!ids.insert(r.id).second) {
+      r.id += "-" + Lower(Join(r.chips, "-"));
+      if (!ids.insert(r.id).second) throw Failure(file.string() + ": two " + r.name);
+    }
   }
   std::vector<Topic> topics;
   std::set<std::string> addressTaken;
@@ -971,10 +981,8 @@ std::vector<Topic> RegisterTopics(const fs::path& file) {
     t.id = r.id;
     t.title = r.name + " " + r.title;
     t.keys.push_back(Upper(r.name));
-    std::string joined;
-    for (char c : r.name)
-      if (c != '/') joined += c;
-    if (joined != r.name) t.keys.push_back(Upper(joined));
+    if (const std::string joined = WithoutSlashes(r.name); joined != r.name)
+      t.keys.push_back(Upper(joined));
     for (int i = 0; i < r.size; ++i) {
       // An address two chips use differently finds the first register
       // listed there; the others link to each other.
@@ -986,22 +994,22 @@ std::vector<Topic> RegisterTopics(const fs::path& file) {
     if (r.size > 1) where += "-$" + Hex4(r.address + static_cast<unsigned>(r.size) - 1);
     where += " (复位后寄存器块在 $1000; 写 INIT 可以移动)。芯片: " + Join(r.chips, ", ") + "。";
     t.blocks.push_back(Paragraph(Plain(where)));
+    // A reset value of one word a bit is a row of the bits table.
+    const std::vector<std::string> resetBits = Words(r.reset);
+    const bool resetInTable = !r.bits.empty() && resetBits.size() == 8;
     if (!r.bits.empty()) {
       TableBuilder bits({"位", "7", "6", "5", "4", "3", "2", "1", "0"});
       std::vector<Spans> names{Plain("名称")};
       for (const std::string& b : r.bits) names.push_back(Code(b));
       bits.Row(names);
-      if (!r.reset.empty()) {
-        const std::vector<std::string> w = Words(r.reset);
-        if (w.size() == 8) {
-          std::vector<Spans> reset{Plain("复位")};
-          for (const std::string& v : w) reset.push_back(Plain(v));
-          bits.Row(reset);
-        }
+      if (resetInTable) {
+        std::vector<Spans> reset{Plain("复位")};
+        for (const std::string& v : resetBits) reset.push_back(Plain(v));
+        bits.Row(reset);
       }
       t.blocks.push_back(bits.block);
     }
-    if (!r.reset.empty() && (r.bits.empty() || Words(r.reset).size() != 8))
+    if (!r.reset.empty() && !resetInTable)
       t.blocks.push_back(Paragraph(Plain("复位值: " + r.reset)));
     if (!r.meanings.empty()) {
       TableBuilder meanings({"位", "含义"});
@@ -1024,13 +1032,9 @@ std::vector<Topic> RegisterTopics(const fs::path& file) {
     t.blocks.push_back(Paragraph(Link("寄存器一览", "registers")));
     topics.push_back(std::move(t));
   }
-  Topic overview;
-  overview.id = "registers";
-  overview.title = "片内寄存器一览 (E9, A8)";
-  overview.keys = {"REGISTERS"};
-  overview.blocks.push_back(Heading(1, overview.title));
-  overview.blocks.push_back(Paragraph(ParseInline(
-      "复位后 64 个寄存器在 $1000-$103F。表中没有的地址是保留的。芯片一栏写出哪种芯片有这个寄存器。")));
+  Topic overview = Overview(
+      "registers", "片内寄存器一览 (E9, A8)", "REGISTERS",
+      "复位后 64 个寄存器在 $1000-$103F。表中没有的地址是保留的。芯片一栏写出哪种芯片有这个寄存器。");
   TableBuilder table({"地址", "名称", "作用", "芯片"});
   for (const Register& r : regs)
     table.Row({Code("$" + Hex4(r.address)), Link(r.name, r.id), Plain(r.title),

@@ -8,6 +8,7 @@
 #include "platform/gb2312_codec.h"
 #include "platform/machine.h"
 #include "screen/file_names.h"
+#include "screen/strings.h"
 
 namespace veltrane::help {
 
@@ -45,12 +46,6 @@ std::optional<std::string> ReadDosFile(const std::string& path, uint32_t maxByte
   return ReadDosFile(path, maxBytes, tooLarge);
 }
 
-std::string AsciiUpper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 HelpFile::HelpFile(DecodedHelp decoded)
     : fault_(decoded.fault), topics_(std::move(decoded.topics)) {
   for (size_t i = 0; i < topics_.size(); ++i) {
@@ -59,7 +54,7 @@ HelpFile::HelpFile(DecodedHelp decoded)
     sorted_.push_back(&topics_[i]);
   }
   std::stable_sort(sorted_.begin(), sorted_.end(), [](const Topic* a, const Topic* b) {
-    return AsciiUpper(a->title) < AsciiUpper(b->title);
+    return screen::UpperCase(a->title) < screen::UpperCase(b->title);
   });
 }
 

@@ -58,7 +58,4 @@ void ForgetHelp();
 // What the user is told when the help cannot be used (GB2312).
 std::string HelpFaultText(HelpFault fault);
 
-// Upper-case ASCII letters, other bytes as they are.
-std::string AsciiUpper(std::string s);
-
 }  // namespace veltrane::help

@@ -22,6 +22,7 @@ struct Span {
   SpanStyle style = SpanStyle::kPlain;
   std::string text;
   std::string target;  // a topic id, for a link
+  bool operator==(const Span&) const = default;
 };
 
 enum class BlockKind : uint8_t {
@@ -40,6 +41,7 @@ struct Block {
   uint8_t level = 0;
   uint16_t columns = 0;
   std::vector<Spans> parts;
+  bool operator==(const Block&) const = default;
 };
 
 struct Topic {
@@ -47,6 +49,7 @@ struct Topic {
   std::string title;              // shown in the title bar and the Index
   std::vector<std::string> keys;  // upper-case words Topic search finds it by
   std::vector<Block> blocks;
+  bool operator==(const Topic&) const = default;
 };
 
 constexpr char kSignature[] = "VELTHELP";

@@ -19,7 +19,7 @@ constexpr int kWheelLines = 3;
 }  // namespace
 
 views::Rect HelpWindowBounds(const int placement[4]) {
-  const int left = placement[0] / 8 * 8;
+  const int left = placement[0] / kCell * kCell;
   const int top = placement[1];
   return views::Rect{static_cast<int16_t>(left), static_cast<int16_t>(top),
                      static_cast<int16_t>(left + placement[2] * kCell + HelpWindow::kFrameWidth),

@@ -8,6 +8,7 @@
 #include "controls/label.h"
 #include "controls/list_viewer.h"
 #include "platform/gb2312_codec.h"
+#include "screen/strings.h"
 #include "views/commands.h"
 #include "views/keys.h"
 
@@ -19,12 +20,12 @@ constexpr int kInputCells = 38;
 
 std::vector<size_t> NarrowIndex(const std::vector<std::string>& titles, const std::string& typed,
                                 const std::vector<std::string>& words) {
-  const std::string want = AsciiUpper(typed);
+  const std::string want = screen::UpperCase(typed);
   std::vector<size_t> starts, holds;
   for (size_t i = 0; i < titles.size(); ++i) {
-    const size_t at = AsciiUpper(titles[i]).find(want);
+    const size_t at = screen::UpperCase(titles[i]).find(want);
     const bool word = i < words.size() && !want.empty() &&
-                      (" " + AsciiUpper(words[i])).find(" " + want) != std::string::npos;
+                      (" " + screen::UpperCase(words[i])).find(" " + want) != std::string::npos;
     if (at == 0)
       starts.push_back(i);
     else if (at != std::string::npos || word)
@@ -35,9 +36,9 @@ std::vector<size_t> NarrowIndex(const std::vector<std::string>& titles, const st
 }
 
 size_t NearestEntry(const std::vector<std::string>& titles, const std::string& word) {
-  const std::string want = AsciiUpper(word);
+  const std::string want = screen::UpperCase(word);
   for (size_t i = 0; i < titles.size(); ++i)
-    if (AsciiUpper(titles[i]) >= want) return i;
+    if (screen::UpperCase(titles[i]) >= want) return i;
   return titles.empty() ? 0 : titles.size() - 1;
 }
 
@@ -69,14 +70,11 @@ IndexDialog::IndexDialog(const HelpFile& help, std::string& chosen, const std::s
 void IndexDialog::Refill(const std::string& typed) {
   filter_ = typed;
   listed_.clear();
-  list->items.clear();
-  list->count = 0;
+  list->ClearItems();
   for (size_t i : NarrowIndex(titles_, typed, words_)) {
     listed_.push_back(help_.Sorted()[i]);
     list->AddItem(help_.Sorted()[i]->title);
   }
-  list->top = 0;
-  list->sel = 1;
   if (owner != nullptr) list->Draw();
 }
 

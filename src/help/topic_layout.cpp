@@ -107,6 +107,19 @@ void Put(LaidLine& l, const std::string& text, uint8_t a, int16_t link) {
   l.links.insert(l.links.end(), text.size(), link);
 }
 
+// `part` (bytes, attributes and links) at the end of `l`.
+void Append(LaidLine& l, const LaidLine& part) {
+  l.text += part.text;
+  l.attrs.insert(l.attrs.end(), part.attrs.begin(), part.attrs.end());
+  l.links.insert(l.links.end(), part.links.begin(), part.links.end());
+}
+
+// The one part of a heading, a paragraph or an item.
+const Spans& OnlyPart(const Block& b) {
+  static const Spans kNone;
+  return b.parts.empty() ? kNone : b.parts[0];
+}
+
 // The tokens in lines of at most `width` bytes.
 std::vector<LaidLine> Flow(const std::vector<Token>& tokens, int width) {
   width = std::max(width, 2);
@@ -160,19 +173,19 @@ class Builder {
  public:
   Builder(Layout& layout, int width) : out_(layout), width_(width) {}
 
-  void Block_(const Block& b, BlockKind previous, bool first) {
+  void AddBlock(const Block& b, BlockKind previous, bool first) {
     if (!first && !(b.kind == BlockKind::kItem && previous == BlockKind::kItem)) Blank();
     switch (b.kind) {
       case BlockKind::kHeading:
-        Text(b.parts.empty() ? Spans{} : b.parts[0], 0, 0, attr::kHeading);
+        Text(OnlyPart(b), 0, attr::kHeading);
         break;
       case BlockKind::kParagraph:
-        Text(b.parts.empty() ? Spans{} : b.parts[0], 2 * b.level, 2 * b.level, attr::kText);
+        Text(OnlyPart(b), 2 * b.level, attr::kText);
         break;
       case BlockKind::kItem: {
         const int indent = 2 * b.level;
         const size_t at = out_.lines.size();
-        Text(b.parts.empty() ? Spans{} : b.parts[0], indent + 2, indent + 2, attr::kText);
+        Text(OnlyPart(b), indent + 2, attr::kText);
         if (at < out_.lines.size()) {
           LaidLine& l = out_.lines[at];
           for (int i = 0; i < 2; ++i) {
@@ -227,19 +240,15 @@ class Builder {
     Add(std::move(l));
   }
 
-  // Wrapped text, its first line indented by `first`, the rest by `rest`.
-  void Text(const Spans& spans, int first, int rest, uint8_t plainAttr) {
+  // Wrapped text, every line indented by `indent` cells.
+  void Text(const Spans& spans, int indent, uint8_t plainAttr) {
     Tokens tokens(spans, out_, plainAttr);
-    const int indent = std::max(first, rest);
     std::vector<LaidLine> lines = Flow(tokens.list, width_ - indent);
     const int base = static_cast<int>(out_.lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
       LaidLine l;
-      Put(l, std::string(static_cast<size_t>(i == 0 ? first : rest), ' '), attr::kText, -1);
-      if (i == 0 && first < indent) Put(l, std::string(static_cast<size_t>(indent - first), ' '), attr::kText, -1);
-            l.text += lines[i].text;
-      l.attrs.insert(l.attrs.end(), lines[i].attrs.begin(), lines[i].attrs.end());
-      l.links.insert(l.links.end(), lines[i].links.begin(), lines[i].links.end());
+      Put(l, std::string(static_cast<size_t>(indent), ' '), attr::kText, -1);
+      Append(l, lines[i]);
       Place(l, base + static_cast<int>(i));
       Add(std::move(l));
     }
@@ -297,12 +306,7 @@ class Builder {
         for (size_t c = 0; c < cols; ++c) {
           if (c > 0) Put(l, std::string(static_cast<size_t>(gap), ' '), attr::kText, -1);
           const size_t start = l.text.size();
-          if (k < flowed[c].size()) {
-            const LaidLine& part = flowed[c][k];
-            l.text += part.text;
-            l.attrs.insert(l.attrs.end(), part.attrs.begin(), part.attrs.end());
-            l.links.insert(l.links.end(), part.links.begin(), part.links.end());
-          }
+          if (k < flowed[c].size()) Append(l, flowed[c][k]);
           const size_t used = l.text.size() - start;
           if (c + 1 < cols && used < static_cast<size_t>(widths[c]))
             Put(l, std::string(static_cast<size_t>(widths[c]) - used, ' '), attr::kText, -1);
@@ -328,7 +332,7 @@ Layout LayOut(const Topic& topic, int width) {
   BlockKind previous = BlockKind::kRule;
   bool first = true;
   for (const Block& b : topic.blocks) {
-    builder.Block_(b, previous, first);
+    builder.AddBlock(b, previous, first);
     previous = b.kind;
     first = false;
   }

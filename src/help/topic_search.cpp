@@ -6,6 +6,7 @@
 
 #include "hc11/instruction_set.h"
 #include "platform/gb2312_codec.h"
+#include "screen/strings.h"
 
 namespace veltrane::help {
 
@@ -42,9 +43,9 @@ std::string Canonical(const std::string& upper) {
 // The mnemonic the cursor names: the word itself, or an accumulator
 // written apart ("LDA A", "CLR B") joined to the word before or after.
 std::string MnemonicOf(const CursorWord& w) {
-  const std::string word = AsciiUpper(w.word);
-  const std::string next = AsciiUpper(w.next);
-  const std::string previous = AsciiUpper(w.previous);
+  const std::string word = screen::UpperCase(w.word);
+  const std::string next = screen::UpperCase(w.next);
+  const std::string previous = screen::UpperCase(w.previous);
   if ((next == "A" || next == "B") && !Canonical(word + next).empty()) return Canonical(word + next);
   if ((word == "A" || word == "B") && !previous.empty() && !Canonical(previous + word).empty())
     return Canonical(previous + word);
@@ -185,7 +186,7 @@ SearchResult SearchTopic(const HelpFile& help, const CursorWord& w,
                          const std::vector<ListedSymbol>& symbols, const std::string& listingName) {
   SearchResult r;
   if (w.word.empty()) return r;
-  const std::string upper = AsciiUpper(w.word);
+  const std::string upper = screen::UpperCase(w.word);
   auto found = [&](const Topic* t) {
     if (t != nullptr) r.topic = *t;
     return t != nullptr;

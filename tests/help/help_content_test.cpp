@@ -4,44 +4,35 @@
 // data and for every directive; and links that all lead somewhere.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "hc11/instruction_set.h"
 #include "help/help_support.h"
 #include "platform/gb2312_codec.h"
+#include "screen/strings.h"
+#include "support/scratch_dir.h"
 
 namespace veltrane::help {
 namespace {
 
 using platform::Gb;
+using test_support::ScratchDir;
+using test_support::Slurp;
 using testing::BuiltHelp;
+using testing::Lower;
 using testing::TableAfter;
 using testing::Text;
 using testing::TopicText;
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+using testing::Words;
 
 std::string Hex2(unsigned v) {
   char b[3];
   std::snprintf(b, sizeof b, "%02X", v);
   return b;
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> w;
-  for (std::string x; in >> x;) w.push_back(x);
-  return w;
 }
 
 TEST(HelpContent, TheFileReads) {
@@ -154,25 +145,20 @@ TEST(HelpContent, RegisterTopicsWarnOfFlagsClearedByOnesAndTimeProtectedWrites) 
 
 // Each directive the help explains is one AS11 takes.
 TEST(HelpContent, EveryDirectiveTopicNamesADirectiveAs11Takes) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("help_dirs_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const ScratchDir dir;
   int directives = 0;
   for (const Topic& t : BuiltHelp().Topics()) {
     if (t.id.rfind("dir-", 0) != 0) continue;
     for (const std::string& k : t.keys) {
       ++directives;
-      std::ofstream(dir / "D.ASM") << "X       " << k << "  1\n";
+      dir.Write("D.ASM", "X       " + k + "  1\n");
       const std::string cmd = std::string(VELTRANE_BUILD_DIR) + "/AS11 " + (dir / "D.ASM").string() +
                               " > " + (dir / "out.txt").string() + " 2>&1";
       std::system(cmd.c_str());
-      std::ifstream out(dir / "out.txt");
-      std::stringstream s;
-      s << out.rdbuf();
-      EXPECT_EQ(s.str().find("unknown instruction"), std::string::npos) << k << ": " << s.str();
+      const std::string said = Slurp(dir / "out.txt");
+      EXPECT_EQ(said.find("unknown instruction"), std::string::npos) << k << ": " << said;
     }
   }
-  std::filesystem::remove_all(dir);
   EXPECT_GE(directives, 16);
 }
 
@@ -180,7 +166,7 @@ TEST(HelpContent, TheIndexListsEveryTopicByTitle) {
   const auto& sorted = BuiltHelp().Sorted();
   ASSERT_EQ(sorted.size(), BuiltHelp().Topics().size());
   for (size_t i = 1; i < sorted.size(); ++i)
-    EXPECT_LE(AsciiUpper(sorted[i - 1]->title), AsciiUpper(sorted[i]->title));
+    EXPECT_LE(screen::UpperCase(sorted[i - 1]->title), screen::UpperCase(sorted[i]->title));
   std::set<std::string> ids;
   for (const Topic* t : sorted) ids.insert(t->id);
   EXPECT_EQ(ids.size(), sorted.size());

@@ -32,35 +32,10 @@ std::vector<Topic> Fixture() {
   return {a, b};
 }
 
-bool SameTopics(const std::vector<Topic>& x, const std::vector<Topic>& y) {
-  if (x.size() != y.size()) return false;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (x[i].id != y[i].id || x[i].title != y[i].title || x[i].keys != y[i].keys ||
-        x[i].blocks.size() != y[i].blocks.size())
-      return false;
-    for (size_t k = 0; k < x[i].blocks.size(); ++k) {
-      const Block& p = x[i].blocks[k];
-      const Block& q = y[i].blocks[k];
-      if (p.kind != q.kind || p.level != q.level || p.columns != q.columns ||
-          p.parts.size() != q.parts.size())
-        return false;
-      for (size_t j = 0; j < p.parts.size(); ++j) {
-        if (p.parts[j].size() != q.parts[j].size()) return false;
-        for (size_t s = 0; s < p.parts[j].size(); ++s)
-          if (p.parts[j][s].style != q.parts[j][s].style ||
-              p.parts[j][s].text != q.parts[j][s].text ||
-              p.parts[j][s].target != q.parts[j][s].target)
-            return false;
-      }
-    }
-  }
-  return true;
-}
-
 TEST(HelpFormat, TopicsReadBackAsTheyWereWritten) {
   const DecodedHelp d = DecodeHelp(EncodeHelp(Fixture()));
   ASSERT_EQ(d.fault, HelpFault::kNone);
-  EXPECT_TRUE(SameTopics(d.topics, Fixture()));
+  EXPECT_TRUE(d.topics == Fixture());
 }
 
 TEST(HelpFormat, AFileThatIsNotWholeOrNotHelpIsRefusedWhole) {

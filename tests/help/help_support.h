@@ -2,23 +2,35 @@
 // and ways to look into its topics.
 #pragma once
 
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "help/help_file.h"
+#include "support/whole_file.h"
 
 namespace veltrane::help::testing {
 
 inline const HelpFile& BuiltHelp() {
-  static const HelpFile help = [] {
-    std::ifstream in(std::string(VELTRANE_BUILD_DIR) + "/" + kHelpFileName, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return HelpFile(DecodeHelp(s.str()));
-  }();
+  static const HelpFile help(
+      DecodeHelp(test_support::Slurp(std::filesystem::path(VELTRANE_BUILD_DIR) / kHelpFileName)));
   return help;
+}
+
+// The blank-separated words of a text.
+inline std::vector<std::string> Words(const std::string& s) {
+  std::istringstream in(s);
+  std::vector<std::string> w;
+  for (std::string x; in >> x;) w.push_back(x);
+  return w;
+}
+
+// A..Z become a..z.
+inline std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
 }
 
 inline std::string Text(const Spans& spans) {

@@ -2,22 +2,21 @@
 // machine code and cycles are what AS11 lists for that line.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-
-#include <unistd.h>
 
 #include "help/help_support.h"
 #include "help/topic_search.h"
 #include "platform/gb2312_codec.h"
+#include "support/scratch_dir.h"
 
 namespace veltrane::help {
 namespace {
 
 using testing::BuiltHelp;
 using testing::TableAfter;
+using testing::Words;
 
 constexpr const char* kProgram =
     "REGS    EQU   $1000\n"
@@ -90,28 +89,16 @@ bool IsHexByte(const std::string& s) {
          std::islower(static_cast<unsigned char>(s[1])) == 0;
 }
 
-std::vector<std::string> Words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> w;
-  for (std::string x; in >> x;) w.push_back(x);
-  return w;
-}
-
 TEST(ListingAgreement, EachInstructionsTopicHasTheBytesAndCyclesAs11Lists) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("help_prog_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "PROG.ASM") << kProgram;
+  const test_support::ScratchDir dir;
+  dir.Write("PROG.ASM", kProgram);
   const std::string cmd = std::string(VELTRANE_BUILD_DIR) + "/AS11 " +
                           (dir / "PROG.ASM").string() + " -l -c > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  std::ifstream in(dir / "PROG.LST", std::ios::binary);
-  std::stringstream listing;
-  listing << in.rdbuf();
-  std::filesystem::remove_all(dir);
+  const std::string listing = test_support::Slurp(dir / "PROG.LST");
 
-  const std::vector<ListedInstruction> listed = ListedInstructions(listing.str());
-  ASSERT_EQ(listed.size(), 31u) << listing.str();
+  const std::vector<ListedInstruction> listed = ListedInstructions(listing);
+  ASSERT_EQ(listed.size(), 31u) << listing;
   for (const ListedInstruction& i : listed) {
     // The cursor on the mnemonic, past the label.
     size_t at = 0;

@@ -5,25 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 #include "help/help_support.h"
 #include "help/index_dialog.h"
+#include "support/scratch_dir.h"
 
 namespace veltrane::help {
 namespace {
 
 using testing::BuiltHelp;
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+using testing::Lower;
 
 TEST(TopicSearch, TheWordUnderTheCursor) {
   struct Case {
@@ -192,18 +183,12 @@ TEST(TopicSearch, ASymbolTopicGivesItsValueAndDefiningLine) {
 // A listing written by the AS11 of the build, with and without cycles and
 // the symbol table.
 std::string Listing(const std::string& source, const std::string& options) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("help_lst_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "P.ASM") << source;
+  const test_support::ScratchDir dir;
+  dir.Write("P.ASM", source);
   const std::string cmd = std::string(VELTRANE_BUILD_DIR) + "/AS11 " + (dir / "P.ASM").string() +
                           " -l " + options + " > /dev/null 2>&1";
   std::system(cmd.c_str());
-  std::ifstream in(dir / "P.LST", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::filesystem::remove_all(dir);
-  return s.str();
+  return test_support::Slurp(dir / "P.LST");
 }
 
 TEST(TopicSearch, TheSymbolsOfAnAs11Listing) {

@@ -47,12 +47,6 @@ void ShowBox(App& app, const std::string& title, const std::string& text, uint16
   app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
 }
 
-// The current member when it is an editor window (there is none while only
-// the system members are on the desktop).
-editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
-  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
-}
-
 // A settings dialog that ended with OK leaves its settings for the next run.
 void KeepSettingsAfterOk(const views::Event& e) {
   if (e.what == views::evt::kCommand && e.command == cmd::kOk) SaveSettingsAfterOk();

@@ -49,6 +49,10 @@ editor::EditWindow* WindowOnFile(views::Group& desktop, const std::string& name)
   return nullptr;
 }
 
+editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
+  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+}
+
 void GoToMessage(views::Group& desktop, ErrorWindow& w, int index) {
   if (index < 0 || index >= static_cast<int>(w.report.messages.size())) return;
   const AssemblerMessage m = w.report.messages[static_cast<size_t>(index)];

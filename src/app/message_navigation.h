@@ -23,6 +23,9 @@ class ErrorWindow;
 ErrorWindow* FindErrorWindow(views::Group& desktop);
 // The editor window on that file, however its name is spelt, or null.
 editor::EditWindow* WindowOnFile(views::Group& desktop, const std::string& name);
+// The current member when it is an editor window, or null (there is none
+// while only the system members are on the desktop).
+editor::EditWindow* CurrentEditWindow(views::Group& desktop);
 
 // Goes to message `index` of the window: it becomes the current message and
 // the error window's cursor moves to it; its file comes to the front at its

@@ -32,12 +32,15 @@ platform::ExecResult RunChild(const Command& command) {
 
 }  // namespace
 
-std::vector<std::string> AssembleCommand(const std::string& programDir,
-                                         const std::string& fileName) {
+std::vector<std::string> AssembleCommand(const std::string& programDir, const std::string& fileName,
+                                         const std::vector<std::string>& options) {
   std::string full;
   if (platform::Machine::Current().dos.Truename(fileName, full) != platform::dos_error::kOk)
     full = fileName;
-  return {programDir + "AS11", full, "-no", ">VELT$$$$.ERR"};
+  std::vector<std::string> words = {programDir + "AS11", full};
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back(">VELT$$$$.ERR");
+  return words;
 }
 
 bool AssemblerPresent(const std::string& programDir) {

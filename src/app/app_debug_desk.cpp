@@ -35,11 +35,7 @@ editor::EditWindow* AppDebugDesk::WindowOn(const std::string& file, bool open) {
   views::Group& desktop = app_.Desktop();
   if (editor::EditWindow* w = WindowOnFile(desktop, file)) return w;
   if (!open || !screen::FileExists(file)) return nullptr;
-  auto* w = editor::EditWindow::Make(app_.Services(), DefaultEditorPlacement, "");
-  desktop.InsertAndShow(w);
-  if (!desktop.Contains(w)) return nullptr;
-  w->OpenFile(file);
-  return w;
+  return OpenEditWindow(desktop, app_.Services(), file);
 }
 
 void AppDebugDesk::RedrawAll() { app_.Draw(); }

@@ -53,6 +53,15 @@ editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
   return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
 }
 
+editor::EditWindow* OpenEditWindow(views::Group& desktop, editor::EditorServices& services,
+                                   const std::string& name) {
+  auto* w = editor::EditWindow::Make(services, DefaultEditorPlacement, "");
+  desktop.InsertAndShow(w);
+  if (!desktop.Contains(w)) return nullptr;
+  w->OpenFile(name);
+  return w;
+}
+
 void GoToMessage(views::Group& desktop, ErrorWindow& w, int index) {
   if (index < 0 || index >= static_cast<int>(w.report.messages.size())) return;
   const AssemblerMessage m = w.report.messages[static_cast<size_t>(index)];
@@ -68,10 +77,8 @@ void GoToMessage(views::Group& desktop, ErrorWindow& w, int index) {
       Notice(MissingFileText(m.file));
       return;
     }
-    target = editor::EditWindow::Make(w.viewer->Services(), DefaultEditorPlacement, "");
-    desktop.InsertAndShow(target);
-    if (!desktop.Contains(target)) return;
-    target->OpenFile(m.file);
+    target = OpenEditWindow(desktop, w.viewer->Services(), m.file);
+    if (target == nullptr) return;
   }
   target->editor->ShowTextLine(m.line, desktop.Current() == target);
   Notice(said);

@@ -19,6 +19,7 @@
 
 #include "comm/bootstrap_window.h"
 #include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
 #include "platform/tty_serial_line.h"
 

@@ -28,6 +28,7 @@
 #include "debug/register_window.h"
 #include "debug/test_debug_desk.h"
 #include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/reference_screen.h"
 #include "editor/edit_window.h"
 #include "editor/text_editor.h"

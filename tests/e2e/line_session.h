@@ -1,6 +1,5 @@
 // A run of the real program, headless, with its COM3 on a given device (the
-// far end of a pseudo-terminal pair, or "sim"), and the keys that open its
-// terminal.
+// far end of a pseudo-terminal pair, or "sim"), and the bytes on the line.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +11,6 @@
 namespace veltrane::e2e {
 
 using Bytes = std::vector<uint8_t>;
-
-// Tools > Terminal, and the time it takes to open.
-inline const std::string kOpenTerminal = "key Alt+T Down Down Down Down Enter\nwait 20\n";
 
 inline std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 

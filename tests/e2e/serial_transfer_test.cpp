@@ -20,6 +20,7 @@
 #include "controls/label.h"
 #include "controls/progress_window.h"
 #include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
 #include "platform/dos_datetime.h"
@@ -36,8 +37,7 @@ using test_support::Slurp;
 
 const std::string kOpenSend = "key Alt+T Down Enter\n";
 const std::string kOpenReceive = "key Alt+T Down Down Down Enter\n";
-const std::string kOpenComPort = "key Alt+O Down Down Enter\n";
-const std::string kHandshakeOn = "key Alt+O Up Up Enter\nkey Space Enter\n";
+const std::string kHandshakeOn = kOpenCommProtocol + "key Space Enter\n";
 
 // A moment with even seconds, so the DOS time stamp holds it exactly.
 constexpr std::time_t kStamp = 1709634030;  // 2024-03-05, in local time as DOS keeps it

@@ -13,6 +13,7 @@
 #include "comm/comm_settings.h"
 #include "comm/terminal_window.h"
 #include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
 #include "views/window.h"
@@ -24,7 +25,7 @@ const std::string kSendString = "key Alt+T Down Down Enter\nwait 20\n";
 // The Tools menu opens on the entry chosen last (Receive String here).
 const std::string kSendFileAfterTerminal = "key Alt+T Up Up Up Enter\n";
 // Option > Setup Ascii Code: "send lines with line ends" and "local echo" on.
-const std::string kLineEndsAndEcho = "key Alt+O Up Enter\nkey Space Down Space Enter\n";
+const std::string kLineEndsAndEcho = kOpenAsciiCode + "key Space Down Space Enter\n";
 const std::string kAnswer = "\r\n8000 12 34 56 78\r\n> ";
 
 // A monitor: after each CR that it reads it answers with a dump and a prompt.

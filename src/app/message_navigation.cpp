@@ -20,10 +20,7 @@ constexpr size_t kMaxNoticeBytes = 76;
 
 void Notice(const std::string& text) {
   if (views::TheStatusLine == nullptr) return;
-  std::string shown = text.substr(0, kMaxNoticeBytes);
-  if (shown.size() < text.size() && screen::InsideGbCharacter(text, shown.size()))
-    shown.pop_back();
-  views::TheStatusLine->ShowNotice(shown);
+  views::TheStatusLine->ShowNotice(screen::CutToWholeCharacters(text, kMaxNoticeBytes));
 }
 
 }  // namespace

@@ -23,9 +23,7 @@ bool AppDebugDesk::AssembleForRun(const std::string& source, const std::string& 
   const std::string dir = screen::ProgramDir();
   if (!AssemblerPresent(dir)) {
     views::Event e;
-    app_.ExecView(views::Window::Create<controls::MessageBox>("Run", AssemblerMissingText(dir),
-                                                              controls::mb::kOkButton),
-                  e);
+    ShowBox(app_, "Run", AssemblerMissingText(dir), controls::mb::kOkButton, e);
     return false;
   }
   return AssembleFile(app_, source, {"-l", "-m", mapFile});

@@ -34,9 +34,7 @@ bool OpenFileWindow(App& app, std::string name, views::Event& e) {
   OpenEditWindow(app.Desktop(), app.Services(), name);
   const std::string copy = NewerRescueOf(name);
   if (!copy.empty())
-    app.ExecView(views::Window::Create<controls::MessageBox>(
-                     editor::OpenTitle(), RescueNotice(name, copy), controls::mb::kOkButton),
-                 e);
+    ShowBox(app, editor::OpenTitle(), RescueNotice(name, copy), controls::mb::kOkButton, e);
   return true;
 }
 

@@ -23,9 +23,7 @@ constexpr uint32_t kMaxListingBytes = 64u << 20;
 const help::HelpFile* UsableHelp(App& app, views::Event& e) {
   const help::HelpFile& h = help::TheHelp();
   if (h.Ok()) return &h;
-  app.ExecView(views::Window::Create<controls::MessageBox>("Help", help::HelpFaultText(h.Fault()),
-                                                           controls::mb::kOkButton),
-               e);
+  ShowBox(app, "Help", help::HelpFaultText(h.Fault()), controls::mb::kOkButton, e);
   return nullptr;
 }
 

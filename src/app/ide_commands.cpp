@@ -42,11 +42,6 @@ namespace veltrane::app {
 
 namespace {
 
-void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
-             views::Event& e) {
-  app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
-}
-
 // A settings dialog that ended with OK leaves its settings for the next run.
 void KeepSettingsAfterOk(const views::Event& e) {
   if (e.what == views::evt::kCommand && e.command == cmd::kOk) SaveSettingsAfterOk();

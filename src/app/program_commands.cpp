@@ -67,9 +67,7 @@ void DosShell(App& app) {
   views::Event e;
   if (place == Place::kNowhere) {
     // Started without a terminal (from the desktop) and none to open.
-    app.ExecView(views::Window::Create<controls::MessageBox>("Dos shell", NoTerminalText(),
-                                                             controls::mb::kOkButton),
-                 e);
+    ShowBox(app, "Dos shell", NoTerminalText(), controls::mb::kOkButton, e);
     return;
   }
 
@@ -90,11 +88,9 @@ void DosShell(App& app) {
   views::InitEventDrivers();
   app.Draw();
   if (place == Place::kEmulator && result.error == platform::ExecError::kNotStarted)
-    app.ExecView(
-        views::Window::Create<controls::MessageBox>(
-            "Dos shell", EmulatorFailedText(platform::ProgramExec::TerminalEmulator().value_or("")),
-            controls::mb::kOkButton),
-        e);
+    ShowBox(app, "Dos shell",
+            EmulatorFailedText(platform::ProgramExec::TerminalEmulator().value_or("")),
+            controls::mb::kOkButton, e);
 }
 
 std::string NoTerminalText() {

@@ -81,9 +81,7 @@ void ShowSettingsNotice(App& app) {
   if (!app.valid) return;
   const std::string notice = SettingsNoticeAtStart();
   if (notice.empty()) return;
-  app.ExecView(
-      views::Window::Create<controls::MessageBox>("Settings", notice, controls::mb::kOkButton),
-      MainEvent);
+  ShowBox(app, "Settings", notice, controls::mb::kOkButton, MainEvent);
 }
 }  // namespace
 
@@ -264,6 +262,11 @@ void App::NoticeFocus() {
   focusGains_ = gains;
   if (!back) return;
   if (auto* w = dynamic_cast<editor::EditWindow*>(group->Current())) w->OfferReload();
+}
+
+void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
+             views::Event& e) {
+  app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
 }
 
 int ProgramBody(const std::string& settingsPath, const std::vector<std::string>& files) {

@@ -77,6 +77,11 @@ extern input::InputBar* TheInputBar;
 // text lines.
 extern int16_t DefaultEditorPlacement[4];
 
+// Runs a message box titled `title` on the App's desktop, its modal loop
+// on `e`, as the App's commands tell the person something.
+void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
+             views::Event& e);
+
 // The program body: the settings from `settingsPath` (empty: none), font
 // check, the App, its first draw, the files named on the command line (host
 // paths) in editor windows, the main loop and shutdown. Returns the exit

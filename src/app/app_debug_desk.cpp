@@ -23,9 +23,7 @@ bool AppDebugDesk::AssembleForRun(const std::string& source, const std::string& 
   const std::string dir = screen::ProgramDir();
   if (!AssemblerPresent(dir)) {
     views::Event e;
-    app_.ExecView(views::Window::Create<controls::MessageBox>("Run", AssemblerMissingText(dir),
-                                                              controls::mb::kOkButton),
-                  e);
+    ShowBox(app_, "Run", AssemblerMissingText(dir), controls::mb::kOkButton, e);
     return false;
   }
   return AssembleFile(app_, source, {"-l", "-m", mapFile});
@@ -35,11 +33,7 @@ editor::EditWindow* AppDebugDesk::WindowOn(const std::string& file, bool open) {
   views::Group& desktop = app_.Desktop();
   if (editor::EditWindow* w = WindowOnFile(desktop, file)) return w;
   if (!open || !screen::FileExists(file)) return nullptr;
-  auto* w = editor::EditWindow::Make(app_.Services(), DefaultEditorPlacement, "");
-  desktop.InsertAndShow(w);
-  if (!desktop.Contains(w)) return nullptr;
-  w->OpenFile(file);
-  return w;
+  return OpenEditWindow(desktop, app_.Services(), file);
 }
 
 void AppDebugDesk::RedrawAll() { app_.Draw(); }

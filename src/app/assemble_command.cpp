@@ -148,13 +148,7 @@ bool AssembleFile(App& app, const std::string& source, const std::vector<std::st
   const std::string sourceFull = FullPath(source);
   const std::string errorFile = FullPath(kAssemblerErrorFile);
 
-  std::vector<std::string> command = AssembleCommand(screen::ProgramDir(), source);
-  // The assembler's own options replace "-no"; the redirection stays last.
-  if (!options.empty()) {
-    command.erase(command.begin() + 2);
-    command.insert(command.end() - 1, options.begin(), options.end());
-  }
-  const platform::ExecResult r = RunCommand(command);
+  const platform::ExecResult r = RunCommand(AssembleCommand(screen::ProgramDir(), source, options));
   if (!r.Ran()) {
     Notice(AssemblerNotRunText());
     return false;

@@ -36,7 +36,7 @@ std::string AssemblySource(views::Group& desktop);
 // `options` go to the assembler after the file (Debug > Run asks for the
 // listing and the line map). True when the run succeeded and left the S19.
 bool AssembleFile(App& app, const std::string& source,
-                  const std::vector<std::string>& options = {});
+                  const std::vector<std::string>& options = {"-no"});
 
 // What the status line says after a run: the S-record file's name and
 // size and any warnings; the errors and warnings of a failed run (the

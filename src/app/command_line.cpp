@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-
 #include <cctype>
 #include <charconv>
 #include <filesystem>

@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include "app/app.h"
+#include "app/message_navigation.h"
 #include "app/text_rescue.h"
 #include "controls/file_dialog.h"
 #include "controls/message_box.h"
@@ -30,14 +31,10 @@ bool OpenFileWindow(App& app, std::string name, views::Event& e) {
   std::string full;
   if (platform::Machine::Current().dos.Truename(name, full) == 0) name = full;
   EnterFileDir(name);
-  auto* w = editor::EditWindow::Make(app.Services(), DefaultEditorPlacement, "");
-  app.Desktop().InsertAndShow(w);
-  w->OpenFile(name);
+  OpenEditWindow(app.Desktop(), app.Services(), name);
   const std::string copy = NewerRescueOf(name);
   if (!copy.empty())
-    app.ExecView(views::Window::Create<controls::MessageBox>(
-                     editor::OpenTitle(), RescueNotice(name, copy), controls::mb::kOkButton),
-                 e);
+    ShowBox(app, editor::OpenTitle(), RescueNotice(name, copy), controls::mb::kOkButton, e);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/help_commands.h"
 
 #include "app/app.h"
+#include "app/message_navigation.h"
 #include "controls/message_box.h"
 #include "editor/edit_window.h"
 #include "editor/text_editor.h"
@@ -18,17 +19,11 @@ namespace {
 // Larger than any listing of a source AS11 takes.
 constexpr uint32_t kMaxListingBytes = 64u << 20;
 
-editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
-  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
-}
-
 // The help, or a box saying why there is none.
 const help::HelpFile* UsableHelp(App& app, views::Event& e) {
   const help::HelpFile& h = help::TheHelp();
   if (h.Ok()) return &h;
-  app.ExecView(views::Window::Create<controls::MessageBox>("Help", help::HelpFaultText(h.Fault()),
-                                                           controls::mb::kOkButton),
-               e);
+  ShowBox(app, "Help", help::HelpFaultText(h.Fault()), controls::mb::kOkButton, e);
   return nullptr;
 }
 

@@ -21,8 +21,8 @@
 #include "comm/terminal_window.h"
 #include "comm/text_send_dialog.h"
 #include "controls/change_dir_dialog.h"
-#include "debug/sim_serial_line.h"
 #include "controls/message_box.h"
+#include "debug/sim_serial_line.h"
 #include "editor/edit_window.h"
 #include "editor/editor_colour_dialog.h"
 #include "editor/editor_options_dialog.h"
@@ -41,17 +41,6 @@
 namespace veltrane::app {
 
 namespace {
-
-void ShowBox(App& app, const std::string& title, const std::string& text, uint16_t flags,
-             views::Event& e) {
-  app.ExecView(views::Window::Create<controls::MessageBox>(title, text, flags), e);
-}
-
-// The current member when it is an editor window (there is none while only
-// the system members are on the desktop).
-editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
-  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
-}
 
 // A settings dialog that ended with OK leaves its settings for the next run.
 void KeepSettingsAfterOk(const views::Event& e) {
@@ -207,15 +196,7 @@ bool HandleIdeCommand(App& app, views::Event& e) {
       if (!AskFileName(app, name, "Bootstrap Load", "*.S19") || !FileExists(name)) return true;
       if (!comm::RunBootstrapDialog(app, e)) return true;
       SaveSettingsAfterOk();
-      std::string text;
-      uint16_t handle = 0;
-      platform::Dos& dos = platform::Machine::Current().dos;
-      if (dos.Open(name, platform::OpenMode::kRead, handle) == 0) {
-        char chunk[4096];
-        uint32_t got = 0;
-        while (dos.Read(handle, chunk, sizeof chunk, got) == 0 && got > 0) text.append(chunk, got);
-        dos.Close(handle);
-      }
+      const std::string text = screen::ReadWholeFile(name).value_or(std::string());
       const uint8_t chip = comm::TheCommSettings.boot.chipChoice;
       const comm::S19Image image = comm::RamImageFromS19(text, comm::BootRamBytes(chip));
       if (!image.error.empty()) {

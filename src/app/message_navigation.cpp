@@ -20,10 +20,7 @@ constexpr size_t kMaxNoticeBytes = 76;
 
 void Notice(const std::string& text) {
   if (views::TheStatusLine == nullptr) return;
-  std::string shown = text.substr(0, kMaxNoticeBytes);
-  if (shown.size() < text.size() && screen::InsideGbCharacter(text, shown.size()))
-    shown.pop_back();
-  views::TheStatusLine->ShowNotice(shown);
+  views::TheStatusLine->ShowNotice(screen::CutToWholeCharacters(text, kMaxNoticeBytes));
 }
 
 }  // namespace
@@ -49,6 +46,19 @@ editor::EditWindow* WindowOnFile(views::Group& desktop, const std::string& name)
   return nullptr;
 }
 
+editor::EditWindow* CurrentEditWindow(views::Group& desktop) {
+  return desktop.HasWindows() ? dynamic_cast<editor::EditWindow*>(desktop.Current()) : nullptr;
+}
+
+editor::EditWindow* OpenEditWindow(views::Group& desktop, editor::EditorServices& services,
+                                   const std::string& name) {
+  auto* w = editor::EditWindow::Make(services, DefaultEditorPlacement, "");
+  desktop.InsertAndShow(w);
+  if (!desktop.Contains(w)) return nullptr;
+  w->OpenFile(name);
+  return w;
+}
+
 void GoToMessage(views::Group& desktop, ErrorWindow& w, int index) {
   if (index < 0 || index >= static_cast<int>(w.report.messages.size())) return;
   const AssemblerMessage m = w.report.messages[static_cast<size_t>(index)];
@@ -64,10 +74,8 @@ void GoToMessage(views::Group& desktop, ErrorWindow& w, int index) {
       Notice(MissingFileText(m.file));
       return;
     }
-    target = editor::EditWindow::Make(w.viewer->Services(), DefaultEditorPlacement, "");
-    desktop.InsertAndShow(target);
-    if (!desktop.Contains(target)) return;
-    target->OpenFile(m.file);
+    target = OpenEditWindow(desktop, w.viewer->Services(), m.file);
+    if (target == nullptr) return;
   }
   target->editor->ShowTextLine(m.line, desktop.Current() == target);
   Notice(said);

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace veltrane::editor {
+class EditorServices;
 class EditWindow;
 class TextViewer;
 }  // namespace veltrane::editor
@@ -23,6 +24,13 @@ class ErrorWindow;
 ErrorWindow* FindErrorWindow(views::Group& desktop);
 // The editor window on that file, however its name is spelt, or null.
 editor::EditWindow* WindowOnFile(views::Group& desktop, const std::string& name);
+// The current member when it is an editor window, or null (there is none
+// while only the system members are on the desktop).
+editor::EditWindow* CurrentEditWindow(views::Group& desktop);
+// A new editor window in front, at the default place, with the file `name`
+// (a DOS path) loaded; null when the desktop would not take the window.
+editor::EditWindow* OpenEditWindow(views::Group& desktop, editor::EditorServices& services,
+                                   const std::string& name);
 
 // Goes to message `index` of the window: it becomes the current message and
 // the error window's cursor moves to it; its file comes to the front at its

@@ -1,6 +1,5 @@
 #include "app/program.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>

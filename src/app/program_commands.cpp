@@ -32,12 +32,15 @@ platform::ExecResult RunChild(const Command& command) {
 
 }  // namespace
 
-std::vector<std::string> AssembleCommand(const std::string& programDir,
-                                         const std::string& fileName) {
+std::vector<std::string> AssembleCommand(const std::string& programDir, const std::string& fileName,
+                                         const std::vector<std::string>& options) {
   std::string full;
   if (platform::Machine::Current().dos.Truename(fileName, full) != platform::dos_error::kOk)
     full = fileName;
-  return {programDir + "AS11", full, "-no", ">VELT$$$$.ERR"};
+  std::vector<std::string> words = {programDir + "AS11", full};
+  words.insert(words.end(), options.begin(), options.end());
+  words.push_back(">VELT$$$$.ERR");
+  return words;
 }
 
 bool AssemblerPresent(const std::string& programDir) {
@@ -64,9 +67,7 @@ void DosShell(App& app) {
   views::Event e;
   if (place == Place::kNowhere) {
     // Started without a terminal (from the desktop) and none to open.
-    app.ExecView(views::Window::Create<controls::MessageBox>("Dos shell", NoTerminalText(),
-                                                             controls::mb::kOkButton),
-                 e);
+    ShowBox(app, "Dos shell", NoTerminalText(), controls::mb::kOkButton, e);
     return;
   }
 
@@ -87,11 +88,9 @@ void DosShell(App& app) {
   views::InitEventDrivers();
   app.Draw();
   if (place == Place::kEmulator && result.error == platform::ExecError::kNotStarted)
-    app.ExecView(
-        views::Window::Create<controls::MessageBox>(
-            "Dos shell", EmulatorFailedText(platform::ProgramExec::TerminalEmulator().value_or("")),
-            controls::mb::kOkButton),
-        e);
+    ShowBox(app, "Dos shell",
+            EmulatorFailedText(platform::ProgramExec::TerminalEmulator().value_or("")),
+            controls::mb::kOkButton, e);
 }
 
 std::string NoTerminalText() {

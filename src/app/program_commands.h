@@ -13,13 +13,14 @@ namespace veltrane::app {
 
 class App;
 
-// Compile > Assemble: the program directory + "AS11", the file, "-no" and
-// the redirection of the assembler's output into "VELT$$$$.ERR" in the
-// current directory. The file is given as its full DOS path, so that no
-// name (one starting with "-", "/" or ">" included) reads as anything but
-// the file; when it cannot be expanded it is given as it is.
-std::vector<std::string> AssembleCommand(const std::string& programDir,
-                                         const std::string& fileName);
+// Compile > Assemble: the program directory + "AS11", the file, the
+// assembler's `options` ("-no": no listing) and the redirection of its
+// output into "VELT$$$$.ERR" in the current directory. The file is given as
+// its full DOS path, so that no name (one starting with "-", "/" or ">"
+// included) reads as anything but the file; when it cannot be expanded it
+// is given as it is.
+std::vector<std::string> AssembleCommand(const std::string& programDir, const std::string& fileName,
+                                         const std::vector<std::string>& options = {"-no"});
 // Whether the program directory holds the assembler; without it the call
 // would only empty the error file of the last run.
 bool AssemblerPresent(const std::string& programDir);

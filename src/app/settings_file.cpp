@@ -440,7 +440,6 @@ void SettingsFile::Load() {
   problems_.clear();
   refusal_.clear();
   damaged_.clear();
-  keepDamaged_ = false;
   StoredSettings s = DefaultSettings();
   UseSettings(s);
   if (path_.empty()) return;
@@ -450,10 +449,7 @@ void SettingsFile::Load() {
   if (!refusal_.empty()) return;
   problems_ = ParseSettingsText(r.bytes, s);
   UseSettings(s);
-  if (!problems_.empty()) {
-    damaged_ = std::move(r.bytes);
-    keepDamaged_ = true;
-  }
+  if (!problems_.empty()) damaged_ = std::move(r.bytes);
 }
 
 std::string SettingsFile::Save() {
@@ -465,12 +461,11 @@ std::string SettingsFile::Save() {
   fs::create_directories(dir, ec);
   if (ec) return dir.string() + ": " + ec.message();
   // The damaged text first: until it is safe, the file keeps it.
-  if (keepDamaged_) {
+  if (!damaged_.empty()) {
     if (const std::string why =
             platform::ReplaceHostFile(BadPath(), damaged_, platform::LinkUse::kReplace);
         !why.empty())
       return "the damaged " + path_ + " could not be kept: " + why;
-    keepDamaged_ = false;
     damaged_.clear();
   }
   return platform::ReplaceHostFile(path_, SettingsText(CurrentSettings()),

@@ -98,9 +98,9 @@ class SettingsFile {
   std::string path_;
   std::vector<SettingsProblem> problems_;
   std::string refusal_;
-  // The text read, kept as BadPath() before the first write.
+  // The damaged text read, kept as BadPath() before the first write; empty
+  // for a sound file and once it is kept.
   std::string damaged_;
-  bool keepDamaged_ = false;
 };
 
 // Start-up: the settings from `path`, the file this run uses from then on,

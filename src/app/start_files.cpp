@@ -30,11 +30,9 @@ void OpenStartFiles(App& app, const std::vector<std::string>& hostPaths) {
     views::Event e{};
     if (!name) {
       std::cerr << "veltrane: " << path << ": " << why << "\n";
-      app.ExecView(
-          views::Window::Create<controls::MessageBox>(
-              editor::OpenTitle(), platform::Gb("打不开文件 ") + Shown(path) + "\r" + Shown(why),
-              controls::mb::kOkButton),
-          e);
+      ShowBox(app, editor::OpenTitle(),
+              platform::Gb("打不开文件 ") + Shown(path) + "\r" + Shown(why),
+              controls::mb::kOkButton, e);
       continue;
     }
     if (!OpenFileWindow(app, *name, e)) NewFileWindow(app, *name);

@@ -127,11 +127,7 @@ std::string FitBoxLine(const std::string& text, bool keepEnd) {
   static const std::string kCut = "...";
   if (text.size() <= kWidth) return text;
   const size_t keep = kWidth - kCut.size();
-  if (!keepEnd) {
-    size_t end = keep;
-    if (screen::InsideGbCharacter(text, end)) --end;
-    return text.substr(0, end) + kCut;
-  }
+  if (!keepEnd) return screen::CutToWholeCharacters(text, keep) + kCut;
   size_t start = text.size() - keep;
   if (screen::InsideGbCharacter(text, start)) ++start;
   return kCut + text.substr(start);

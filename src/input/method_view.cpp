@@ -117,11 +117,10 @@ void MethodView::Draw() {
 
 void MethodView::ShowComposing(const std::string& gb) {
   const views::Rect& box = kind == kind::kEnglish ? hintBox : codeBox;
-  size_t fits = static_cast<size_t>(std::max((box.x2 - box.x1 + 1) / 8, 0));
-  if (fits < gb.size() && screen::InsideGbCharacter(gb, fits)) --fits;
+  const auto fits = static_cast<size_t>(std::max((box.x2 - box.x1 + 1) / 8, 0));
   views::HideMouse();
   screen::FillBox(box.x1, box.y1, box.x2, box.y2, kFace);
-  screen::OutText(box.x1, box.y1, gb.substr(0, fits), kText);
+  screen::OutText(box.x1, box.y1, screen::CutToWholeCharacters(gb, fits), kText);
 }
 
 void MethodView::RedrawCandidates() {

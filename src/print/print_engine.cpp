@@ -8,6 +8,7 @@
 #include "print/line_reader.h"
 #include "print/utf8_source.h"
 #include "screen/glyph_store.h"
+#include "screen/strings.h"
 #include "views/error_handlers.h"
 #include "views/status_line.h"
 
@@ -42,6 +43,11 @@ const char* const kGlyphProcedure =
 std::string Hex2(uint8_t b) {
   static const char kDigits[] = "0123456789ABCDEF";
   return {kDigits[b >> 4], kDigits[b & 0x0F]};
+}
+
+// The PostScript name a GB2312 character's glyph is defined under: "gB0A1".
+std::string GlyphName(uint16_t code) {
+  return "g" + Hex2(static_cast<uint8_t>(code >> 8)) + Hex2(static_cast<uint8_t>(code & 0xFF));
 }
 bool IsPostScriptSpecial(uint8_t b) { return b == '(' || b == ')' || b == '\\'; }
 
@@ -114,7 +120,6 @@ bool PrintEngine::OpenPrinter() {
   outputError_ = false;
   pending_.clear();
   afterLead_ = false;
-  glyphProcedure_ = false;
   defined_.clear();
   uint16_t info = 0;
   if (dos.DeviceInfo(output_, info) == platform::dos_error::kOk && (info & kCharacterDevice))
@@ -192,8 +197,7 @@ bool PrintEngine::FlushLine() {
 std::string PrintEngine::GlyphDefinition(uint16_t code) {
   uint8_t glyph[screen::kGlyphBytes];
   screen::GetGlyph(static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code & 0xFF), glyph);
-  std::string text =
-      "/g" + Hex2(static_cast<uint8_t>(code >> 8)) + Hex2(static_cast<uint8_t>(code & 0xFF)) + " <";
+  std::string text = "/" + GlyphName(code) + " <";
   for (const uint8_t b : glyph) text += Hex2(b);
   return text + "> def\r\n";
 }
@@ -214,18 +218,14 @@ std::string PrintEngine::PostScriptPiece() {
       ++i;
       continue;
     }
-    if (IsLeadByte(b) && i + 1 < lineBuffer.size() &&
-        IsTrailByte(static_cast<uint8_t>(lineBuffer[i + 1]))) {
+    if (screen::GbCharacterBytes(lineBuffer, i) == 2) {
       const auto code = static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(lineBuffer[i + 1]));
       ++i;
       endRun();
-      if (!glyphProcedure_) {
-        definitions += kGlyphProcedure;
-        glyphProcedure_ = true;
-      }
+      // The drawing procedure comes with the job's first character.
+      if (defined_.empty()) definitions += kGlyphProcedure;
       if (defined_.insert(code).second) definitions += GlyphDefinition(code);
-      shows += "g" + Hex2(static_cast<uint8_t>(code >> 8)) +
-               Hex2(static_cast<uint8_t>(code & 0xFF)) + " hz\r\n";
+      shows += GlyphName(code) + " hz\r\n";
       continue;
     }
     run += static_cast<char>(b);

@@ -92,9 +92,8 @@ class PrintEngine {
   bool outputOpen_ = false;
   bool outputError_ = false;
   std::string pending_;
-  bool afterLead_ = false;       // the line buffer ends in a GB2312 lead byte
-  bool glyphProcedure_ = false;  // the job defines its glyph drawing already
-  std::set<uint16_t> defined_;   // GB2312 characters the job defines already
+  bool afterLead_ = false;      // the line buffer ends in a GB2312 lead byte
+  std::set<uint16_t> defined_;  // GB2312 characters the job defines already
 };
 
 // The print job as the print dialog runs it: `name` (cut to 79 bytes) is

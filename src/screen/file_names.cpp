@@ -89,4 +89,24 @@ void ReplaceFile(const std::string& oldPath, const std::string& newPath) {
   dos.Rename(Cut(oldPath, kMaxPath), Cut(newPath, kMaxPath));
 }
 
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  auto& dos = TheDos();
+  uint16_t handle = 0;
+  if (dos.Open(path, platform::OpenMode::kRead, handle) != platform::dos_error::kOk)
+    return std::nullopt;
+  std::string bytes;
+  char chunk[8192];
+  for (;;) {
+    uint32_t got = 0;
+    if (dos.Read(handle, chunk, sizeof chunk, got) != platform::dos_error::kOk) {
+      dos.Close(handle);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(chunk, got);
+  }
+  dos.Close(handle);
+  return bytes;
+}
+
 }  // namespace veltrane::screen

@@ -1,8 +1,10 @@
 // File-name helpers over the DOS services: splitting and joining paths, the
-// program's own directory, existence, replacement and changing to a file's
-// directory. Paths are GB2312 byte strings cut to 79 bytes.
+// program's own directory, existence, replacement, changing to a file's
+// directory and reading a whole file. Paths are GB2312 byte strings cut to
+// 79 bytes.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace veltrane::screen {
@@ -39,5 +41,8 @@ bool FileExists(const std::string& path);
 // Nothing happens when `oldPath` does not exist, or when both name the same
 // file (erasing "new" would erase the only copy).
 void ReplaceFile(const std::string& oldPath, const std::string& newPath);
+// All the bytes of the file at `path` (a DOS path, passed on as it is);
+// nullopt when it cannot be opened or a read fails.
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 }  // namespace veltrane::screen

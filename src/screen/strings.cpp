@@ -103,6 +103,11 @@ bool InsideGbCharacter(const std::string& s, size_t i) {
 
 size_t GbCharacterBytes(const std::string& s, size_t i) { return IsGbPair(s, i) ? 2 : 1; }
 
+std::string CutToWholeCharacters(const std::string& s, size_t maxBytes) {
+  if (InsideGbCharacter(s, maxBytes)) --maxBytes;
+  return s.substr(0, maxBytes);
+}
+
 bool PointInBox(int x, int y, int x1, int y1, int x2, int y2) {
   return x1 <= x && x <= x2 && y1 <= y && y <= y2;
 }

@@ -43,6 +43,9 @@ int HotTextLength(const std::string& s);
 bool InsideGbCharacter(const std::string& s, size_t i);
 // The bytes (2 or 1) of the character that starts at byte i.
 size_t GbCharacterBytes(const std::string& s, size_t i);
+// The first `maxBytes` bytes of `s` (all of it when shorter), one fewer
+// when that would cut a character in half.
+std::string CutToWholeCharacters(const std::string& s, size_t maxBytes);
 
 // x1 <= x <= x2 and y1 <= y <= y2.
 bool PointInBox(int x, int y, int x1, int y1, int x2, int y2);

@@ -18,42 +18,30 @@
 #include <vector>
 
 #include "comm/bootstrap_window.h"
+#include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
-#include "e2e/run_program.h"
 #include "platform/tty_serial_line.h"
 
 namespace veltrane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-const std::string kOpenTerminal = "key Alt+T Down Down Down Down Enter\nwait 20\n";
 // From the Tools menu's first entry, Up wraps round to its last.
 const std::string kBootstrapLoad = "key Alt+T Up Enter\nwait 10\n";
 
-std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
-
-struct BoardSession {
-  ScratchDir dir;
-  ScratchDir home;
+// With settings of its own (XDG_CONFIG_HOME on `config`).
+struct BoardSession : LineSession {
   ScratchDir config;
-  RunResult result;
 
-  BoardSession() {
-    fs::create_symlink(BuildDir() / "hzk16", home / "hzk16");
-    fs::create_directories(config / "veltrane");
-  }
+  BoardSession() { fs::create_directories(config / "veltrane"); }
   void Settings(const std::string& serial) {
     config.Write("veltrane/settings.ini", "[serial]\n" + serial);
   }
   void Run(const std::string& script, const std::string& com3) {
-    dir.Write("s.vsc", "move 0 300\n" + script);
-    result = RunVeltrane(dir.Path(),
-                         {"--home", home.Path().string(), "--script", (dir / "s.vsc").string(),
-                          "--com3", com3},
-                         {"XDG_CONFIG_HOME=" + config.Path().string()});
+    LineSession::Run(script, com3, {"XDG_CONFIG_HOME=" + config.Path().string()});
   }
 };
 

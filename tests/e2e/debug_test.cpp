@@ -27,8 +27,9 @@
 #include "debug/debugger.h"
 #include "debug/register_window.h"
 #include "debug/test_debug_desk.h"
+#include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/reference_screen.h"
-#include "e2e/session.h"
 #include "editor/edit_window.h"
 #include "editor/text_editor.h"
 #include "platform/gb2312_codec.h"
@@ -432,8 +433,6 @@ std::optional<std::string> DiffersFromTerminal(const RgbImage& shot, const std::
   comm::InitCommSettings();
   return diff;
 }
-
-const std::string kOpenTerminal = "key Alt+T Down Down Down Down Enter\nwait 20\n";
 
 TEST(DebugRun, TheTerminalTalksToAnSciEchoProgramOverTheSimulatedLine) {
   DebugRun s(

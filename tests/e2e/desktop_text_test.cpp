@@ -11,7 +11,7 @@
 #include "controls/message_box.h"
 #include "e2e/bar_reference.h"
 #include "e2e/reference_screen.h"
-#include "e2e/run_program.h"
+#include "e2e/session.h"
 #include "input/input_bar.h"
 #include "platform/gb2312_codec.h"
 #include "support/whole_file.h"
@@ -22,26 +22,11 @@ namespace {
 using test_support::Slurp;
 
 using platform::Gb;
-using platform::host::ReadPng;
-using platform::host::RgbImage;
-
-struct TextRun {
-  ScratchDir dir;
-  RunResult result;
-  void Run(const std::string& script) {
-    dir.Write("s.vsc", "move 0 300\n" + script);
-    result = RunVeltrane(dir.Path(), {"--script", "s.vsc"});
-  }
-  RgbImage Shot(const std::string& name) const {
-    auto img = ReadPng((dir / name).string());
-    return img ? *img : RgbImage{};
-  }
-};
 
 const char* const kOpenT = "key F3\ntype \"T.ASM\\n\"\nwait 5\n";
 
 TEST(DesktopText, CommittedCharactersAreTypedAsGb2312BetweenTheKeysAroundThem) {
-  TextRun r;
+  Session r;
   r.dir.Write("T.ASM", "NOP\r\n");
   r.Run(std::string(kOpenT) + "type \"; \"\ncommit \"回显a程序\"\ntype \"!\"\nkey F2\n");
   ASSERT_EQ(r.result.exitCode, 0) << r.result.err;
@@ -49,7 +34,7 @@ TEST(DesktopText, CommittedCharactersAreTypedAsGb2312BetweenTheKeysAroundThem) {
 }
 
 TEST(DesktopText, ADialogsInputLineTakesCommittedCharactersToo) {
-  TextRun r;
+  Session r;
   r.dir.Write("回显.ASM", "ECHO\r\n");
   // The Open dialog's name line: the file's name typed through the input
   // method, the extension with keys.
@@ -59,7 +44,7 @@ TEST(DesktopText, ADialogsInputLineTakesCommittedCharactersToo) {
 }
 
 TEST(DesktopText, ACommitWithACharacterGb2312LacksIsRefusedWithThePastesBox) {
-  TextRun r;
+  Session r;
   r.dir.Write("T.ASM", "NOP\r\n");
   r.Run(std::string(kOpenT) + "commit \"中€\"\nwait 5\nscreenshot box.png\nkey Enter\n" +
         "commit \"文\"\nkey F2\n");
@@ -76,7 +61,7 @@ TEST(DesktopText, ACommitWithACharacterGb2312LacksIsRefusedWithThePastesBox) {
 }
 
 TEST(DesktopText, TheCompositionShowsInTheBarsCodeBoxWhileItLasts) {
-  TextRun r;
+  Session r;
   r.Run(
       "wait 5\nscreenshot before.png\ncompose \"zhong\"\nwait 5\nscreenshot composing.png\n"
       "compose \"中w\"\nwait 5\nscreenshot mixed.png\ncompose \"\"\nwait 5\nscreenshot "

@@ -26,6 +26,7 @@
 #include "controls/message_box.h"
 #include "controls/number_line.h"
 #include "controls/radio_buttons.h"
+#include "e2e/menu_keys.h"
 #include "e2e/reference_screen.h"
 #include "e2e/session.h"
 #include "editor/editor_colour_dialog.h"
@@ -44,18 +45,6 @@ using platform::Gb;
 using platform::host::RgbImage;
 constexpr uint32_t kBlue = 0x0000AA, kGrey = 0xAAAAAA, kLightBlue = 0x5555FF, kWhite = 0xFFFFFF,
                    kYellow = 0xFFFF55;
-
-// The Option box remembers its last choice between openings, so every
-// script starts the program afresh and reaches its dialog from the first
-// item; reopening the same dialog is then the box's Enter.
-const std::string kOpenEditorOptions = "key Alt+O Enter\n";
-const std::string kOpenEditorColours = "key Alt+O Down Enter\n";
-const std::string kOpenComPort = "key Alt+O Down Down Enter\n";  // past the separator
-const std::string kOpenCommProtocol = "key Alt+O Up Up Enter\n";
-const std::string kOpenAsciiCode = "key Alt+O Up Enter\n";
-const std::string kOpenPrinterSetup = "key Alt+F Down Down Down Down Down Down Enter\n";
-const std::string kReopenOption = "key Alt+O Enter\n";
-const std::string kReopenFile = "key Alt+F Enter\n";
 
 std::string Shot(int n) { return "screenshot shot" + std::to_string(n) + ".png\n"; }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "controls/message_box.h"
+#include "e2e/menu_keys.h"
 #include "e2e/reference_screen.h"
 #include "e2e/session.h"
 #include "platform/gb2312_codec.h"
@@ -48,9 +49,8 @@ std::string OpenAndPrintDialog(const std::string& file) {
 // File > Printer setup at start-up: printing into the file `out`, as
 // PostScript when `postScript`.
 std::string SetUpPrintingInto(const std::string& out, bool postScript) {
-  return std::string("key Alt+F Down Down Down Down Down Down Enter\n") +
-         (postScript ? "key Down\n" : "") + "key Tab Tab Tab Space Tab\ntype \"" + out +
-         "\"\nkey Enter\n";
+  return kOpenPrinterSetup + (postScript ? "key Down\n" : "") +
+         "key Tab Tab Tab Space Tab\ntype \"" + out + "\"\nkey Enter\n";
 }
 
 class PrintE2e : public ::testing::Test {

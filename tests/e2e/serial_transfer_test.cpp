@@ -19,9 +19,10 @@
 #include "comm/transfer_header.h"
 #include "controls/label.h"
 #include "controls/progress_window.h"
+#include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
-#include "e2e/session.h"
 #include "platform/dos_datetime.h"
 #include "platform/gb2312_codec.h"
 #include "platform/tty_serial_line.h"
@@ -32,13 +33,11 @@ namespace veltrane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
 using test_support::Slurp;
 
 const std::string kOpenSend = "key Alt+T Down Enter\n";
 const std::string kOpenReceive = "key Alt+T Down Down Down Enter\n";
-const std::string kOpenComPort = "key Alt+O Down Down Enter\n";
-const std::string kHandshakeOn = "key Alt+O Up Up Enter\nkey Space Enter\n";
+const std::string kHandshakeOn = kOpenCommProtocol + "key Space Enter\n";
 
 // A moment with even seconds, so the DOS time stamp holds it exactly.
 constexpr std::time_t kStamp = 1709634030;  // 2024-03-05, in local time as DOS keeps it
@@ -63,12 +62,11 @@ Bytes FileOnWire(const std::string& name, const std::string& data, uint32_t stam
   return out;
 }
 
-struct SerialSession : Session {
-  SerialSession() : Session(Home::kFontOnly) {}
+struct SerialSession : LineSession {
   // With COM3 on `com3`, in `cwd` when one is given.
   void Run(const std::string& script, const std::string& com3, const fs::path& cwd = {}) {
     workDir = cwd.empty() ? dir.Path() : cwd;
-    Session::Run(script, {"--com3", com3});
+    LineSession::Run(script, com3);
   }
 };
 

@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "e2e/reference_screen.h"
-#include "e2e/run_program.h"
+#include "e2e/session.h"
 #include "editor/edit_window.h"
 #include "editor/test_editor_services.h"
 #include "support/whole_file.h"
@@ -22,23 +22,17 @@ namespace {
 using test_support::Slurp;
 
 namespace fs = std::filesystem;
-using platform::host::ReadPng;
 using platform::host::RgbImage;
 
-struct StartRun {
-  ScratchDir dir;      // C:
+struct StartRun : Session {
   ScratchDir outside;  // no drive holds it
-  RunResult result;
 
+  // The files follow the script's option, as they may follow a "--".
   void Run(const std::string& script, std::vector<std::string> files) {
     dir.Write("s.vsc", "move 0 300\n" + script);
     std::vector<std::string> args = {"--script", "s.vsc"};
     args.insert(args.end(), files.begin(), files.end());
     result = RunVeltrane(dir.Path(), args);
-  }
-  RgbImage Shot(const std::string& name) const {
-    auto img = ReadPng((dir / name).string());
-    return img ? *img : RgbImage{};
   }
 };
 

@@ -12,25 +12,21 @@
 
 #include "comm/comm_settings.h"
 #include "comm/terminal_window.h"
+#include "e2e/line_session.h"
+#include "e2e/menu_keys.h"
 #include "e2e/pty_board.h"
 #include "e2e/reference_screen.h"
-#include "e2e/session.h"
 #include "views/window.h"
 
 namespace veltrane::e2e {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-const std::string kOpenTerminal = "key Alt+T Down Down Down Down Enter\nwait 20\n";
 const std::string kSendString = "key Alt+T Down Down Enter\nwait 20\n";
 // The Tools menu opens on the entry chosen last (Receive String here).
 const std::string kSendFileAfterTerminal = "key Alt+T Up Up Up Enter\n";
 // Option > Setup Ascii Code: "send lines with line ends" and "local echo" on.
-const std::string kLineEndsAndEcho = "key Alt+O Up Enter\nkey Space Down Space Enter\n";
+const std::string kLineEndsAndEcho = kOpenAsciiCode + "key Space Down Space Enter\n";
 const std::string kAnswer = "\r\n8000 12 34 56 78\r\n> ";
-
-std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 // A monitor: after each CR that it reads it answers with a dump and a prompt.
 PtyBoard::Answer Monitor() {
@@ -43,12 +39,7 @@ PtyBoard::Answer Monitor() {
   };
 }
 
-struct TerminalSession : Session {
-  TerminalSession() : Session(Home::kFontOnly) {}
-  // With COM3 on `com3`.
-  void Run(const std::string& script, const std::string& com3) {
-    Session::Run(script, {"--com3", com3});
-  }
+struct TerminalSession : LineSession {
   // A screenshot the run must have made.
   platform::host::RgbImage Shot(const std::string& name) {
     platform::host::RgbImage shot = Session::Shot(name);

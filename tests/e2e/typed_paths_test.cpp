@@ -13,7 +13,7 @@
 #include "controls/message_box.h"
 #include "controls/typed_path.h"
 #include "e2e/reference_screen.h"
-#include "e2e/run_program.h"
+#include "e2e/session.h"
 #include "support/whole_file.h"
 
 namespace veltrane::e2e {
@@ -22,21 +22,11 @@ namespace {
 using test_support::Slurp;
 
 namespace fs = std::filesystem;
-using platform::host::ReadPng;
 using platform::host::RgbImage;
 
-struct PathRun {
-  ScratchDir dir;  // C:
-  ScratchDir elsewhere;
-  RunResult result;
-  void Run(const std::string& script) {
-    dir.Write("s.vsc", "move 0 300\n" + script);
-    result = RunVeltrane(dir.Path(), {"--script", "s.vsc"}, {"HOME=" + dir.Path().string()});
-  }
-  RgbImage Shot(const std::string& name) const {
-    auto img = ReadPng((dir / name).string());
-    return img ? *img : RgbImage{};
-  }
+// With HOME on C:.
+struct PathRun : Session {
+  void Run(const std::string& script) { Session::Run(script, {}, {"HOME=" + dir.Path().string()}); }
 };
 
 // `typed` is ASCII: "type" takes it as it is.

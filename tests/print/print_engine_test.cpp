@@ -17,10 +17,12 @@
 #include "platform/machine.h"
 #include "print/printer_settings.h"
 #include "screen/glyph_store.h"
+#include "support/whole_file.h"
 
 namespace veltrane::print {
 namespace {
 
+using test_support::Slurp;
 using testing::HostTree;
 
 constexpr uint8_t kEpson = 1, kHp = 2, kPlain = 3, kPs = 4;
@@ -346,17 +348,6 @@ INSTANTIATE_TEST_SUITE_P(Spoolers, PrintToPipe,
 
 // ---- GB2312 characters in a PostScript job ----
 
-std::string WholeFile(const std::string& path) {
-  std::string out;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-  }
-  return out;
-}
-
 // A job whose machine has the program's font on Z:, as the program does.
 class PostScriptChinese : public ::testing::Test {
  protected:
@@ -382,7 +373,7 @@ class PostScriptChinese : public ::testing::Test {
   // The 32 bytes of a character's glyph, read from the font file itself.
   static std::string GlyphOf(const std::string& gb) {
     const auto lead = static_cast<uint8_t>(gb[0]), trail = static_cast<uint8_t>(gb[1]);
-    const std::string font = WholeFile(std::string(VELTRANE_BUILD_DIR) + "/hzk16");
+    const std::string font = Slurp(std::string(VELTRANE_BUILD_DIR) + "/hzk16");
     return font.substr(((lead - 0xA1) * 94 + (trail - 0xA1)) * 32, 32);
   }
 
@@ -413,7 +404,7 @@ std::optional<RenderedPage> Render(const std::string& file, int dpi) {
                               " -sOutputFile='" +
                               out + "' '" + file + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) return std::nullopt;
-  const std::string pbm = WholeFile(out);
+  const std::string pbm = Slurp(out);
   // "P4", the width and the height, each after blanks or "#" comments.
   size_t at = 0;
   auto token = [&]() {

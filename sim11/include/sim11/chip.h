@@ -191,7 +191,6 @@ class Chip {
   // TEST is an instruction only in the test modes (where the protected
   // registers also take writes at any time).
   void SetTestMode(bool on) { testMode_ = on; }
-  bool TestMode() const { return testMode_; }
   // A special mode: the test modes, or bootstrap mode while HPRIO's SMOD
   // is set (the program may clear it, never set it again). The
   // time-protected bits take writes at any time and the factory test bits

@@ -130,6 +130,10 @@ class Chip {
   // The byte a read would give, without touching a peripheral (a
   // register reads as its latch).
   uint8_t Peek(uint16_t address) const;
+  // The two bytes from `address` as a word, high byte first.
+  uint16_t Peek16(uint16_t address) const {
+    return static_cast<uint16_t>(Peek(address) << 8 | Peek(static_cast<uint16_t>(address + 1)));
+  }
   // Stores a byte where the map has memory (ROM included) as part of the
   // firmware's image: it does not count as loaded.
   void Preset(uint16_t address, uint8_t value);

@@ -11,14 +11,14 @@ namespace sim11 {
 
 namespace {
 
-constexpr uint8_t kC = 0x01;
-constexpr uint8_t kV = 0x02;
-constexpr uint8_t kZ = 0x04;
-constexpr uint8_t kN = 0x08;
-constexpr uint8_t kI = 0x10;
-constexpr uint8_t kH = 0x20;
-constexpr uint8_t kX = 0x40;
-constexpr uint8_t kS = 0x80;
+constexpr uint8_t kC = hc11::kCcrC;
+constexpr uint8_t kV = hc11::kCcrV;
+constexpr uint8_t kZ = hc11::kCcrZ;
+constexpr uint8_t kN = hc11::kCcrN;
+constexpr uint8_t kI = hc11::kCcrI;
+constexpr uint8_t kH = hc11::kCcrH;
+constexpr uint8_t kX = hc11::kCcrX;
+constexpr uint8_t kS = hc11::kCcrS;
 // Masks that keep the bits an operation leaves alone.
 constexpr uint8_t kKeepSXHI = 0xF0;   // N Z V C change
 constexpr uint8_t kKeepSXI = 0xD0;    // H N Z V C change

@@ -7,6 +7,7 @@
 // between two steps returns into the routine where it was.
 #include "sim11/monitor.h"
 
+#include "hc11/instruction_set.h"
 #include "sim11/register_block.h"
 
 namespace sim11 {
@@ -16,7 +17,6 @@ namespace {
 constexpr uint64_t kStepCycles = 10;
 constexpr uint64_t kReturnCycles = 5;
 constexpr uint8_t kTdre = 0x80, kRdrf = 0x20;
-constexpr uint8_t kZ = 0x04;
 constexpr uint8_t kCr = 0x0D, kLf = 0x0A, kEot = 0x04;
 constexpr uint8_t kJmp = 0x7E;
 
@@ -123,7 +123,9 @@ void Monitor::Step(uint16_t pc) {
   chip_.Spend(kStepCycles);
   Registers& r = chip_.Regs();
   auto at = [&](uint16_t a) { return chip_.Read(a); };
-  auto setZ = [&](bool z) { r.ccr = static_cast<uint8_t>(z ? r.ccr | kZ : r.ccr & ~kZ); };
+  auto setZ = [&](bool z) {
+    r.ccr = static_cast<uint8_t>(z ? r.ccr | hc11::kCcrZ : r.ccr & ~hc11::kCcrZ);
+  };
   auto white = [](uint8_t c) { return c == ' ' || c == ',' || c == '\t'; };
   switch (pc) {
     case kUpcase:

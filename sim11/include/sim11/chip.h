@@ -334,6 +334,10 @@ class Chip {
     Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
   }
   void Branch(bool taken);
+  void BitSet(uint16_t ea);
+  void BitClear(uint16_t ea);
+  void BranchIfSet(uint16_t ea);
+  void BranchIfClear(uint16_t ea);
   void Tap(uint8_t v);
 
   const ChipProfile& profile_;

@@ -18,7 +18,6 @@ constexpr uint16_t kSyncLoop = kSetUp + 2;   // the first character
 constexpr uint16_t kByteLoop = kSetUp + 3;   // the next byte
 constexpr uint16_t kEchoLoop = kSetUp + 4;   // TDRE before the echo
 
-constexpr uint16_t kFirstVector = 0xFFD6, kLastVector = 0xFFFC;
 constexpr uint8_t kTdre = 0x80, kRdrf = 0x20;
 constexpr uint8_t kSccr2TeRe = 0x0C, kSbk = 0x01;
 constexpr uint8_t kSpcrDwom = 0x20;
@@ -32,14 +31,10 @@ constexpr uint64_t kJmp = 3;
 
 Bootloader::Bootloader(Mcu& mcu) : mcu_(mcu), chip_(mcu.chip) {}
 
-uint16_t Bootloader::PseudoVectorOf(uint16_t vector) {
-  return static_cast<uint16_t>(kPseudoVectors + 3 * ((vector - kFirstVector) / 2));
-}
-
 void Bootloader::Install() {
   // The ROM's vector table: reset into the loader, every interrupt into
   // its pseudo-vector. $BFC0..$BFD5 are not vectors of these parts.
-  for (uint32_t v = kFirstVector; v <= 0xFFFE; v += 2) {
+  for (uint32_t v = kFirstPseudoVectored; v <= 0xFFFE; v += 2) {
     const uint16_t vector = static_cast<uint16_t>(v);
     const uint16_t at = static_cast<uint16_t>(vector & 0xBFFF);
     const uint16_t target = vector == kVectorReset ? kRomStart : PseudoVectorOf(vector);
@@ -66,8 +61,7 @@ bool Bootloader::Handles(uint16_t vector) const {
   if (chip_.BootRomMapped() && at >= kRomStart) {
     // The ROM's vector: a routine of the program only once the load or the
     // program has written the three bytes of its pseudo-vector.
-    const uint16_t pv =
-        static_cast<uint16_t>(chip_.Peek(at) << 8 | chip_.Peek(static_cast<uint16_t>(at + 1)));
+    const uint16_t pv = chip_.Peek16(at);
     return defined(pv) && defined(pv + 1u) && defined(pv + 2u);
   }
   return defined(at) && defined(at + 1u);

@@ -2,7 +2,9 @@
 // the interrupt system.
 #include <algorithm>
 
+#include "hc11/instruction_set.h"
 #include "sim11/chip.h"
+#include "sim11/register_block.h"
 
 namespace sim11 {
 
@@ -10,20 +12,11 @@ void ResetLatches(std::array<uint8_t, 64>& latch, OperatingMode mode, uint8_t co
 
 namespace {
 
-constexpr uint8_t kI = 0x10;
-constexpr uint8_t kX = 0x40;
 constexpr uint32_t kXirqBit = 1u << static_cast<int>(Source::kXirq);
 constexpr uint32_t kMaskableBits = (1u << kMaskableCount) - 1;
-// Requests that come from outside the chip and outlive a reset.
-constexpr uint32_t kPinBits = kXirqBit | 1u << static_cast<int>(Source::kIrqPin);
-constexpr uint8_t kOption = 0x39;
-constexpr uint8_t kOptionDly = 0x10;
-constexpr uint8_t kOptionIrqe = 0x20;
-constexpr uint8_t kOptionCme = 0x08;
-constexpr uint8_t kHprio = 0x3C;
-constexpr uint8_t kTest1 = 0x3E;
-constexpr uint8_t kTest1Disr = 0x08;
 constexpr uint32_t kIrqPinBit = 1u << static_cast<int>(Source::kIrqPin);
+// Requests that come from outside the chip and outlive a reset.
+constexpr uint32_t kPinBits = kXirqBit | kIrqPinBit;
 
 }  // namespace
 
@@ -105,7 +98,7 @@ void Chip::SetEdgeTriggered(Source s, bool on) {
 
 void Chip::UpdateIrq() {
   if (!pinsDriven_) return;
-  const bool edge = latch_[kOption] & kOptionIrqe;
+  const bool edge = latch_[reg::kOption] & reg::kOptionIrqe;
   if (!edge) irqEdge_ = false;
   SetRequest(Source::kIrqPin, edge ? irqEdge_ : irqLow_);
   SetRequest(Source::kXirq, xirqLow_);
@@ -142,7 +135,7 @@ bool Chip::Handled(uint16_t vector) const {
 }
 
 void Chip::EnterStop() {
-  if ((latch_[kOption] & kOptionCme) && !(latch_[kTest1] & kTest1Disr)) {
+  if ((latch_[reg::kOption] & reg::kOptionCme) && !(latch_[reg::kTest1] & reg::kTest1Disr)) {
     // The clock monitor sees the clocks stop and resets the chip (unless
     // TEST1's DISR holds its reset off).
     ResetThrough(kVectorClockMonitor);
@@ -161,7 +154,7 @@ void Chip::SetRequest(Source s, bool requested) {
 }
 
 Source Chip::Promoted() const {
-  const uint8_t psel = latch_[kHprio] & 0x0F;
+  const uint8_t psel = latch_[reg::kHprio] & reg::kHprioPsel;
   for (int i = 0; i < kMaskableCount; ++i)
     if (InfoOf(static_cast<Source>(i)).psel == psel) return static_cast<Source>(i);
   return Source::kIrqPin;  // the reserved code selects IRQ
@@ -178,7 +171,8 @@ void Chip::Recalc() {
   if (wait_ != Wait::kNone || stopRequested_ || watchHit_ ||
       pendingStop_.reason != StopReason::kNone)
     attention_ = 0;
-  if (((requests_ & kXirqBit) && !(r_.ccr & kX)) || ((requests_ & kMaskableBits) && !(r_.ccr & kI)))
+  if (((requests_ & kXirqBit) && !(r_.ccr & hc11::kCcrX)) ||
+      ((requests_ & kMaskableBits) && !(r_.ccr & hc11::kCcrI)))
     attention_ = 0;
 }
 
@@ -194,14 +188,14 @@ void Chip::StackAll() {
 void Chip::Enter(uint16_t vector, std::string_view name, int cycles, bool stack) {
   if (stack) StackAll();
   cycles_ += static_cast<uint64_t>(cycles);
-  r_.ccr |= kI;
+  r_.ccr |= hc11::kCcrI;
   r_.pc = Vector(vector);
   if (trace_) trace_->Entry(name, vector, r_, cycles_);
 }
 
 bool Chip::EnterPendingInterrupt() {
-  const bool xirq = (requests_ & kXirqBit) && !(r_.ccr & kX);
-  const bool irq = (requests_ & kMaskableBits) && !(r_.ccr & kI);
+  const bool xirq = (requests_ & kXirqBit) && !(r_.ccr & hc11::kCcrX);
+  const bool irq = (requests_ & kMaskableBits) && !(r_.ccr & hc11::kCcrI);
   if (wait_ == Wait::kStop) {
     // The clocks start again on XIRQ (masked or not) or an unmasked IRQ,
     // after the oscillator start-up delay OPTION's DLY asks for.
@@ -209,7 +203,7 @@ bool Chip::EnterPendingInterrupt() {
     if (!wake) return false;
     wait_ = Wait::kNone;
     // The oscillator's start-up: the clocks still stand.
-    const uint64_t delay = (latch_[kOption] & kOptionDly) ? 4064 : 4;
+    const uint64_t delay = (latch_[reg::kOption] & reg::kOptionDly) ? 4064 : 4;
     cycles_ += delay;
     stopped_ += delay;
     NextEvent();
@@ -244,7 +238,7 @@ bool Chip::EnterPendingInterrupt() {
   }
   if (xirq) {
     if (!stacked) StackAll();
-    r_.ccr |= kX;
+    r_.ccr |= hc11::kCcrX;
     Enter(InfoOf(Source::kXirq).vector, InfoOf(Source::kXirq).name, cycles, false);
     return true;
   }

@@ -11,14 +11,14 @@ namespace sim11 {
 
 namespace {
 
-constexpr uint8_t kC = 0x01;
-constexpr uint8_t kV = 0x02;
-constexpr uint8_t kZ = 0x04;
-constexpr uint8_t kN = 0x08;
-constexpr uint8_t kI = 0x10;
-constexpr uint8_t kH = 0x20;
-constexpr uint8_t kX = 0x40;
-constexpr uint8_t kS = 0x80;
+constexpr uint8_t kC = hc11::kCcrC;
+constexpr uint8_t kV = hc11::kCcrV;
+constexpr uint8_t kZ = hc11::kCcrZ;
+constexpr uint8_t kN = hc11::kCcrN;
+constexpr uint8_t kI = hc11::kCcrI;
+constexpr uint8_t kH = hc11::kCcrH;
+constexpr uint8_t kX = hc11::kCcrX;
+constexpr uint8_t kS = hc11::kCcrS;
 // Masks that keep the bits an operation leaves alone.
 constexpr uint8_t kKeepSXHI = 0xF0;   // N Z V C change
 constexpr uint8_t kKeepSXI = 0xD0;    // H N Z V C change
@@ -143,6 +143,28 @@ inline uint8_t Clr(uint8_t& cc) {
 }
 
 }  // namespace
+
+// The bit instructions on the byte at `ea`: the mask follows the address,
+// the branch offset the mask.
+void Chip::BitSet(uint16_t ea) {
+  const uint8_t mask = Fetch();
+  Write(ea, Logic8(r_.ccr, static_cast<uint8_t>(Read(ea) | mask)));
+}
+
+void Chip::BitClear(uint16_t ea) {
+  const uint8_t mask = Fetch();
+  Write(ea, Logic8(r_.ccr, static_cast<uint8_t>(Read(ea) & ~mask)));
+}
+
+void Chip::BranchIfSet(uint16_t ea) {
+  const uint8_t mask = Fetch();
+  Branch((static_cast<uint8_t>(~Read(ea)) & mask) == 0);
+}
+
+void Chip::BranchIfClear(uint16_t ea) {
+  const uint8_t mask = Fetch();
+  Branch((Read(ea) & mask) == 0);
+}
 
 void Chip::Branch(bool taken) {
   const int8_t rel = static_cast<int8_t>(Fetch());
@@ -375,30 +397,18 @@ void Chip::Step() {
     case 0x11:  // CBA
       Sub8(cc, r_.a, r_.b, 0);
       break;
-    case 0x12: {  // BRSET dd mm rr
-      const uint16_t ea = DIR();
-      const uint8_t mask = Fetch();
-      Branch((static_cast<uint8_t>(~Read(ea)) & mask) == 0);
+    case 0x12:  // BRSET dd mm rr
+      BranchIfSet(DIR());
       break;
-    }
-    case 0x13: {  // BRCLR dd mm rr
-      const uint16_t ea = DIR();
-      const uint8_t mask = Fetch();
-      Branch((Read(ea) & mask) == 0);
+    case 0x13:  // BRCLR dd mm rr
+      BranchIfClear(DIR());
       break;
-    }
-    case 0x14: {  // BSET dd mm
-      const uint16_t ea = DIR();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) | mask)));
+    case 0x14:  // BSET dd mm
+      BitSet(DIR());
       break;
-    }
-    case 0x15: {  // BCLR dd mm
-      const uint16_t ea = DIR();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) & ~mask)));
+    case 0x15:  // BCLR dd mm
+      BitClear(DIR());
       break;
-    }
     case 0x16:  // TAB
       r_.b = Logic8(cc, r_.a);
       break;
@@ -427,30 +437,18 @@ void Chip::Step() {
     case 0x1B:  // ABA
       r_.a = Add8(cc, r_.a, r_.b, 0);
       break;
-    case 0x1C: {  // BSET ff,X mm
-      const uint16_t ea = IDX();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) | mask)));
+    case 0x1C:  // BSET ff,X mm
+      BitSet(IDX());
       break;
-    }
-    case 0x1D: {  // BCLR ff,X mm
-      const uint16_t ea = IDX();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) & ~mask)));
+    case 0x1D:  // BCLR ff,X mm
+      BitClear(IDX());
       break;
-    }
-    case 0x1E: {  // BRSET ff,X mm rr
-      const uint16_t ea = IDX();
-      const uint8_t mask = Fetch();
-      Branch((static_cast<uint8_t>(~Read(ea)) & mask) == 0);
+    case 0x1E:  // BRSET ff,X mm rr
+      BranchIfSet(IDX());
       break;
-    }
-    case 0x1F: {  // BRCLR ff,X mm rr
-      const uint16_t ea = IDX();
-      const uint8_t mask = Fetch();
-      Branch((Read(ea) & mask) == 0);
+    case 0x1F:  // BRCLR ff,X mm rr
+      BranchIfClear(IDX());
       break;
-    }
     case 0x20:
       Branch(true);
       break;
@@ -739,30 +737,18 @@ void Chip::Page2(uint8_t op) {
       --r_.y;
       cc = static_cast<uint8_t>((cc & ~kZ) | (r_.y == 0 ? kZ : 0));
       break;
-    case 0x1C: {
-      const uint16_t ea = IDY();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) | mask)));
+    case 0x1C:
+      BitSet(IDY());
       break;
-    }
-    case 0x1D: {
-      const uint16_t ea = IDY();
-      const uint8_t mask = Fetch();
-      Write(ea, Logic8(cc, static_cast<uint8_t>(Read(ea) & ~mask)));
+    case 0x1D:
+      BitClear(IDY());
       break;
-    }
-    case 0x1E: {
-      const uint16_t ea = IDY();
-      const uint8_t mask = Fetch();
-      Branch((static_cast<uint8_t>(~Read(ea)) & mask) == 0);
+    case 0x1E:
+      BranchIfSet(IDY());
       break;
-    }
-    case 0x1F: {
-      const uint16_t ea = IDY();
-      const uint8_t mask = Fetch();
-      Branch((Read(ea) & mask) == 0);
+    case 0x1F:
+      BranchIfClear(IDY());
       break;
-    }
     case 0x30:  // TSY
       r_.y = static_cast<uint16_t>(r_.sp + 1);
       break;

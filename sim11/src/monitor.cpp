@@ -7,6 +7,7 @@
 // between two steps returns into the routine where it was.
 #include "sim11/monitor.h"
 
+#include "hc11/instruction_set.h"
 #include "sim11/register_block.h"
 
 namespace sim11 {
@@ -16,11 +17,8 @@ namespace {
 constexpr uint64_t kStepCycles = 10;
 constexpr uint64_t kReturnCycles = 5;
 constexpr uint8_t kTdre = 0x80, kRdrf = 0x20;
-constexpr uint8_t kZ = 0x04;
 constexpr uint8_t kCr = 0x0D, kLf = 0x0A, kEot = 0x04;
 constexpr uint8_t kJmp = 0x7E;
-constexpr uint16_t kFirstVector = 0xFFD6, kLastVector = 0xFFFC;
-constexpr int kPseudoVectorCount = (kLastVector - kFirstVector) / 2 + 1;
 
 constexpr uint16_t kUpcase = 0xFFA0, kWchek = 0xFFA3, kDchek = 0xFFA6, kInit = 0xFFA9;
 constexpr uint16_t kInput = 0xFFAC, kOutput = 0xFFAF, kOutlhlf = 0xFFB2, kOutrhlf = 0xFFB5;
@@ -43,15 +41,11 @@ uint8_t Hex(unsigned nibble) {
 
 Monitor::Monitor(Mcu& mcu) : mcu_(mcu), chip_(mcu.chip) {}
 
-uint16_t Monitor::PseudoVectorOf(uint16_t vector) {
-  return static_cast<uint16_t>(kPseudoVectors + 3 * ((vector - kFirstVector) / 2));
-}
-
 void Monitor::Install() {
   auto defined = [&](uint16_t a) { return chip_.IsDefined(a); };
   entries_ = true;
   for (uint32_t a = kTableStart; a <= kTableEnd; ++a) entries_ = entries_ && !defined(static_cast<uint16_t>(a));
-  for (uint32_t v = kFirstVector; v <= kLastVector; v += 2) {
+  for (uint32_t v = kFirstPseudoVectored; v <= kLastPseudoVectored; v += 2) {
     const uint16_t at = static_cast<uint16_t>(v);
     if (defined(at) || defined(static_cast<uint16_t>(at + 1))) continue;
     const uint16_t pv = PseudoVectorOf(at);
@@ -86,12 +80,10 @@ void Monitor::FillPseudoVectors(bool onlyEmpty) {
 }
 
 bool Monitor::Handles(uint16_t vector) const {
-  auto peek16 = [&](uint16_t a) {
-    return static_cast<uint16_t>(chip_.Peek(a) << 8 | chip_.Peek(static_cast<uint16_t>(a + 1)));
-  };
-  const uint16_t target = peek16(vector);
+  const uint16_t target = chip_.Peek16(vector);
   if (target == kStopRoutine) return false;
-  return !(chip_.Peek(target) == kJmp && peek16(static_cast<uint16_t>(target + 1)) == kStopRoutine);
+  return !(chip_.Peek(target) == kJmp &&
+           chip_.Peek16(static_cast<uint16_t>(target + 1)) == kStopRoutine);
 }
 
 std::string_view Monitor::NameAt(uint16_t pc) const {
@@ -131,7 +123,9 @@ void Monitor::Step(uint16_t pc) {
   chip_.Spend(kStepCycles);
   Registers& r = chip_.Regs();
   auto at = [&](uint16_t a) { return chip_.Read(a); };
-  auto setZ = [&](bool z) { r.ccr = static_cast<uint8_t>(z ? r.ccr | kZ : r.ccr & ~kZ); };
+  auto setZ = [&](bool z) {
+    r.ccr = static_cast<uint8_t>(z ? r.ccr | hc11::kCcrZ : r.ccr & ~hc11::kCcrZ);
+  };
   auto white = [](uint8_t c) { return c == ' ' || c == ',' || c == '\t'; };
   switch (pc) {
     case kUpcase:

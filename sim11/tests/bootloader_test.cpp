@@ -93,7 +93,7 @@ TEST(Bootloader, TheBootRomHoldsTheVectorsAndTheResetEntersIt) {
     EXPECT_EQ(b.Peek16(0xBFFE), 0xBF40);
     // Every other vector into the monitor's pseudo-vector table.
     for (uint16_t v = 0xFFD6; v <= 0xFFFC; v += 2) {
-      EXPECT_EQ(b.Peek16(static_cast<uint16_t>(v - 0x4000)), Monitor::PseudoVectorOf(v)) << v;
+      EXPECT_EQ(b.Peek16(static_cast<uint16_t>(v - 0x4000)), PseudoVectorOf(v)) << v;
       EXPECT_EQ(b.chip.VectorAddress(v), v - 0x4000);
     }
     EXPECT_EQ(b.Peek16(0xBFD6), 0x00C4);

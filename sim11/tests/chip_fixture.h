@@ -33,9 +33,7 @@ class ChipFixture {
     chip.Run(before + 1);
     return chip.Cycles() - before;
   }
-  uint16_t Peek16(uint16_t a) const {
-    return static_cast<uint16_t>(chip.Peek(a) << 8 | chip.Peek(static_cast<uint16_t>(a + 1)));
-  }
+  uint16_t Peek16(uint16_t a) const { return chip.Peek16(a); }
 
   Chip chip;
 };

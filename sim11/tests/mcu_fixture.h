@@ -36,9 +36,7 @@ class McuFixture {
     Put(0x8000, {0x20, 0xFE});
     Start(0x8000);
   }
-  uint16_t Peek16(uint16_t a) const {
-    return static_cast<uint16_t>(chip.Peek(a) << 8 | chip.Peek(static_cast<uint16_t>(a + 1)));
-  }
+  uint16_t Peek16(uint16_t a) const { return chip.Peek16(a); }
   // A CPU read or write of a register now.
   uint8_t Reg(uint8_t offset) { return chip.Read(static_cast<uint16_t>(chip.RegisterBase() + offset)); }
   void SetReg(uint8_t offset, uint8_t v) {

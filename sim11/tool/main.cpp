@@ -140,18 +140,16 @@ int Main(int argc, char** argv) {
     case StopReason::kUnhandledInterrupt: {
       const std::string name(VectorName(stop.vector));
       if (bootloader && chip.VectorAddress(stop.vector) != stop.vector &&
-          stop.vector >= 0xFFD6 && stop.vector <= 0xFFFC)
+          stop.vector >= kFirstPseudoVectored && stop.vector <= kLastPseudoVectored)
         std::fprintf(stderr,
                      "SIM11: %s at $%04X and no handler: nothing loaded in its pseudo-vector "
                      "$%04X\n",
-                     name.c_str(), stop.address, Bootloader::PseudoVectorOf(stop.vector));
-      else if (monitor && chip.Peek(stop.vector) == (Monitor::PseudoVectorOf(stop.vector) >> 8) &&
-          chip.Peek(static_cast<uint16_t>(stop.vector + 1)) ==
-              (Monitor::PseudoVectorOf(stop.vector) & 0xFF))
+                     name.c_str(), stop.address, PseudoVectorOf(stop.vector));
+      else if (monitor && chip.Peek16(stop.vector) == PseudoVectorOf(stop.vector))
         std::fprintf(stderr,
                      "SIM11: %s at $%04X and no handler: nothing at $%04X nor in its "
                      "pseudo-vector $%04X\n",
-                     name.c_str(), stop.address, stop.vector, Monitor::PseudoVectorOf(stop.vector));
+                     name.c_str(), stop.address, stop.vector, PseudoVectorOf(stop.vector));
       else
         std::fprintf(stderr, "SIM11: %s at $%04X and no handler at $%04X\n", name.c_str(),
                      stop.address, stop.vector);
@@ -161,7 +159,7 @@ int Main(int argc, char** argv) {
       char where[64];
       if (bootloader && chip.VectorAddress(kVectorIllegal) != kVectorIllegal)
         std::snprintf(where, sizeof where, "nothing loaded in its pseudo-vector $%04X",
-                      Bootloader::PseudoVectorOf(kVectorIllegal));
+                      PseudoVectorOf(kVectorIllegal));
       else
         std::snprintf(where, sizeof where, "no vector at $FFF8");
       if (stop.prefix)

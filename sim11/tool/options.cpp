@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <cctype>
+#include <initializer_list>
 #include <string>
 
 namespace sim11::tool {
@@ -91,6 +92,38 @@ std::optional<uint64_t> ParseFrequency(std::string s) {
   return static_cast<uint64_t>(hz + 0.5);
 }
 
+// "CH=VOLTS": a channel 0 to 7 and a voltage 0 to 100.
+std::optional<std::pair<int, double>> ParseAdc(const std::string& s) {
+  const size_t eq = s.find('=');
+  if (eq == std::string::npos) return std::nullopt;
+  const std::string ch = s.substr(0, eq);
+  const std::string volts = s.substr(eq + 1);
+  if (ch.size() != 1 || ch[0] < '0' || ch[0] > '7' || volts.empty()) return std::nullopt;
+  size_t used = 0;
+  double value = -1;
+  try {
+    value = std::stod(volts, &used);
+  } catch (...) {
+    return std::nullopt;
+  }
+  if (used != volts.size() || !(value >= 0 && value <= 100)) return std::nullopt;
+  return std::pair{ch[0] - '0', value};
+}
+
+// The bits of a register --set may name (upper case), 0 for another name.
+int RegisterWidth(const std::string& reg) {
+  if (reg == "A" || reg == "B" || reg == "CCR") return 8;
+  if (reg == "D" || reg == "X" || reg == "Y" || reg == "SP" || reg == "PC") return 16;
+  return 0;
+}
+
+bool TakesValue(const std::string& option) {
+  for (const char* o : {"--config", "--sci-in", "--adc", "--chip", "--mode", "--cycles",
+                        "--until", "--set", "--eclock"})
+    if (option == o) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -101,10 +134,6 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
     if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--regs") {
@@ -117,76 +146,53 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.monitor = false;
     } else if (a == "--sci-stream") {
       o.sciStream = true;
-    } else if (a == "--config") {
-      const auto v = value();
-      if (!v) return fail("option " + a + " needs a value");
-      const auto n = ParseHex(*v, 0xFF);
-      if (!n) return fail("--config takes a hex byte, not \"" + *v + "\"");
-      o.config = static_cast<uint8_t>(*n);
-    } else if (a == "--sci-in" || a == "--adc") {
-      const auto v = value();
-      if (!v) return fail("option " + a + " needs a value");
-      if (a == "--sci-in") {
-        o.sciIn = *v;
-      } else {
-        const size_t eq = v->find('=');
-        const std::string ch = eq == std::string::npos ? "" : v->substr(0, eq);
-        const std::string volts = eq == std::string::npos ? "" : v->substr(eq + 1);
-        const bool chOk = ch.size() == 1 && ch[0] >= '0' && ch[0] <= '7';
-        size_t used = 0;
-        double value = -1;
-        try {
-          value = std::stod(volts, &used);
-        } catch (...) {
-          used = 0;
-        }
-        if (!chOk || volts.empty() || used != volts.size() || !(value >= 0 && value <= 100))
-          return fail("--adc takes CH=VOLTS with CH 0 to 7, not \"" + *v + "\"");
-        o.adc.emplace_back(ch[0] - '0', value);
-      }
-    } else if (a == "--chip" || a == "--mode" || a == "--cycles" || a == "--until" ||
-               a == "--set" || a == "--eclock") {
-      const auto v = value();
-      if (!v) return fail("option " + a + " needs a value");
-      if (a == "--chip") {
-        o.chip = FindProfile(*v);
-        if (!o.chip) return fail("unknown chip \"" + *v + "\" (e9 or a8)");
+    } else if (TakesValue(a)) {
+      if (i + 1 >= args.size()) return fail("option " + a + " needs a value");
+      const std::string& v = args[++i];
+      if (a == "--config") {
+        const auto n = ParseHex(v, 0xFF);
+        if (!n) return fail("--config takes a hex byte, not \"" + v + "\"");
+        o.config = static_cast<uint8_t>(*n);
+      } else if (a == "--sci-in") {
+        o.sciIn = v;
+      } else if (a == "--adc") {
+        const auto input = ParseAdc(v);
+        if (!input) return fail("--adc takes CH=VOLTS with CH 0 to 7, not \"" + v + "\"");
+        o.adc.push_back(*input);
+      } else if (a == "--chip") {
+        o.chip = FindProfile(v);
+        if (!o.chip) return fail("unknown chip \"" + v + "\" (e9 or a8)");
       } else if (a == "--mode") {
-        if (*v == "expanded") o.mode = OperatingMode::kExpanded;
-        else if (*v == "single") o.mode = OperatingMode::kSingleChip;
-        else if (*v == "bootstrap") o.mode = OperatingMode::kBootstrap;
-        else return fail("unknown mode \"" + *v + "\" (expanded, single or bootstrap)");
+        if (v == "expanded") o.mode = OperatingMode::kExpanded;
+        else if (v == "single") o.mode = OperatingMode::kSingleChip;
+        else if (v == "bootstrap") o.mode = OperatingMode::kBootstrap;
+        else return fail("unknown mode \"" + v + "\" (expanded, single or bootstrap)");
       } else if (a == "--cycles") {
-        const auto n = ParseDecimal(*v);
-        if (!n) return fail("--cycles takes a decimal number, not \"" + *v + "\"");
+        const auto n = ParseDecimal(v);
+        if (!n) return fail("--cycles takes a decimal number, not \"" + v + "\"");
         o.cycles = *n;
       } else if (a == "--until") {
-        const auto n = ParseHex(*v, 0xFFFF);
-        if (!n) return fail("--until takes a hex address $0000 to $FFFF, not \"" + *v + "\"");
+        const auto n = ParseHex(v, 0xFFFF);
+        if (!n) return fail("--until takes a hex address $0000 to $FFFF, not \"" + v + "\"");
         o.until.push_back(static_cast<uint16_t>(*n));
       } else if (a == "--eclock") {
-        const auto n = ParseFrequency(*v);
-        if (!n) return fail("--eclock takes a frequency in Hz, not \"" + *v + "\"");
+        const auto n = ParseFrequency(v);
+        if (!n) return fail("--eclock takes a frequency in Hz, not \"" + v + "\"");
         o.eclock = *n;
-      } else {
-        const size_t eq = v->find('=');
-        if (eq == std::string::npos) return fail("--set takes REG=VALUE, not \"" + *v + "\"");
-        const std::string reg = Upper(v->substr(0, eq));
-        const std::string text = v->substr(eq + 1);
-        std::optional<uint32_t> n;
-        if (reg == "A" || reg == "B") {
-          n = ParseHex(text, 0xFF);
-        } else if (reg == "CCR") {
-          if (text.size() == 8 && text.find_first_not_of("01") == std::string::npos)
-            n = static_cast<uint32_t>(std::stoul(text, nullptr, 2));
-          else
-            n = ParseHex(text, 0xFF);
-        } else if (reg == "D" || reg == "X" || reg == "Y" || reg == "SP" || reg == "PC") {
-          n = ParseHex(text, 0xFFFF);
-        } else {
-          return fail("--set: unknown register \"" + v->substr(0, eq) +
+      } else {  // --set
+        const size_t eq = v.find('=');
+        if (eq == std::string::npos) return fail("--set takes REG=VALUE, not \"" + v + "\"");
+        const std::string reg = Upper(v.substr(0, eq));
+        const std::string text = v.substr(eq + 1);
+        const int width = RegisterWidth(reg);
+        if (!width)
+          return fail("--set: unknown register \"" + v.substr(0, eq) +
                       "\" (A, B, D, X, Y, SP, PC or CCR)");
-        }
+        std::optional<uint32_t> n;
+        if (reg == "CCR" && text.size() == 8 && text.find_first_not_of("01") == std::string::npos)
+          n = static_cast<uint32_t>(std::stoul(text, nullptr, 2));
+        else
+          n = ParseHex(text, width == 8 ? 0xFF : 0xFFFF);
         if (!n) return fail("--set: bad value \"" + text + "\" for " + reg);
         o.set.emplace_back(reg, static_cast<uint16_t>(*n));
       }

@@ -19,7 +19,6 @@ class Adc : public Peripheral {
 
   // The voltage on channel `channel` (PE0..PE7) from clock `clock` on.
   void SetVoltage(int channel, double volts, uint64_t clock);
-  double Voltage(int channel) const { return volts_[channel & 7]; }
   // VRL and VRH (0 V and 5 V unless set).
   void SetReferences(double low, double high);
   // The result a conversion of `channel` gives now (channels 12..14:

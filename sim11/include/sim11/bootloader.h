@@ -57,7 +57,6 @@ class Bootloader : public Firmware {
   static constexpr uint16_t kRomStart = 0xBF40;
   static constexpr uint16_t kRomEnd = 0xBFFF;
   static constexpr uint16_t kEepromJump = 0xB600;
-  static constexpr uint16_t kPseudoVectors = 0x00C4;
   // BAUD: E/16/4/4 (7812.5 baud at 2 MHz), TCLR set as the ROM writes it;
   // after the switch E/16/13/8 (1201.9 baud at 2 MHz).
   static constexpr uint8_t kFastBaud = 0xA2;
@@ -91,8 +90,6 @@ class Bootloader : public Firmware {
   // The cycle at which an E9's loader, waiting for the next byte, gives up
   // and jumps to $0000 (kForever at any other time).
   uint64_t EndsAt() const;
-  // The pseudo-vector of interrupt vector `vector` ($FFD6..$FFFC).
-  static uint16_t PseudoVectorOf(uint16_t vector);
 
   void Step(uint16_t pc) override;
   std::string_view NameAt(uint16_t pc) const override;

@@ -130,6 +130,10 @@ class Chip {
   // The byte a read would give, without touching a peripheral (a
   // register reads as its latch).
   uint8_t Peek(uint16_t address) const;
+  // The two bytes from `address` as a word, high byte first.
+  uint16_t Peek16(uint16_t address) const {
+    return static_cast<uint16_t>(Peek(address) << 8 | Peek(static_cast<uint16_t>(address + 1)));
+  }
   // Stores a byte where the map has memory (ROM included) as part of the
   // firmware's image: it does not count as loaded.
   void Preset(uint16_t address, uint8_t value);
@@ -191,7 +195,6 @@ class Chip {
   // TEST is an instruction only in the test modes (where the protected
   // registers also take writes at any time).
   void SetTestMode(bool on) { testMode_ = on; }
-  bool TestMode() const { return testMode_; }
   // A special mode: the test modes, or bootstrap mode while HPRIO's SMOD
   // is set (the program may clear it, never set it again). The
   // time-protected bits take writes at any time and the factory test bits
@@ -331,6 +334,10 @@ class Chip {
     Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v));
   }
   void Branch(bool taken);
+  void BitSet(uint16_t ea);
+  void BitClear(uint16_t ea);
+  void BranchIfSet(uint16_t ea);
+  void BranchIfClear(uint16_t ea);
   void Tap(uint8_t v);
 
   const ChipProfile& profile_;

@@ -17,7 +17,6 @@ struct ChipProfile {
   // The E series' additions: input capture 4 on PA3 (PACTL's DDRA3 and
   // I4/O5, TCTL2's EDG4) and BPROT's EEPROM block protection.
   bool hasIc4AndBprot;
-  uint32_t RomSize() const { return 0x10000u - romStart; }
 };
 
 // MC68HC11E9: 512 bytes of RAM, 64 registers, 512 bytes of EEPROM at

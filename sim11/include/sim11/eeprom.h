@@ -17,9 +17,6 @@ class Eeprom : public Peripheral, public EepromPort {
  public:
   Eeprom(Chip& chip, uint64_t eclockHz);
 
-  // E cycles EPGM must stay on for a change.
-  uint64_t ProgramCycles() const { return programCycles_; }
-  uint8_t Bprot() const { return bprot_; }
   // As a monitor leaves it: BPROT cleared (E series).
   void Unprotect() { bprot_ = 0; }
 
@@ -35,7 +32,7 @@ class Eeprom : public Peripheral, public EepromPort {
 
   Chip& chip_;
   bool bprot_present_;
-  uint64_t programCycles_;
+  uint64_t programCycles_;  // E cycles EPGM must stay on for a change
   uint8_t pprog_ = 0;
   uint8_t bprot_ = 0x1F;
   bool latched_ = false;

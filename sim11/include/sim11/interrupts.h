@@ -47,6 +47,19 @@ constexpr uint16_t kVectorCop = 0xFFFA;
 constexpr uint16_t kVectorClockMonitor = 0xFFFC;
 constexpr uint16_t kVectorReset = 0xFFFE;
 
+// The vectors an evaluation board's monitor and the bootstrap ROM point
+// into RAM, each at its pseudo-vector: three bytes (room for a JMP) each
+// from $00C4, in vector order (SCI $00C4, SPI $00C7 ... clock monitor
+// $00FD).
+constexpr uint16_t kFirstPseudoVectored = 0xFFD6;
+constexpr uint16_t kLastPseudoVectored = 0xFFFC;
+constexpr uint16_t kPseudoVectors = 0x00C4;
+constexpr int kPseudoVectorCount = (kLastPseudoVectored - kFirstPseudoVectored) / 2 + 1;
+// The pseudo-vector of `vector` ($FFD6..$FFFC).
+constexpr uint16_t PseudoVectorOf(uint16_t vector) {
+  return static_cast<uint16_t>(kPseudoVectors + 3 * ((vector - kFirstPseudoVectored) / 2));
+}
+
 // What a trace and a message call the way in through `vector`: "IRQ SCI",
 // "XIRQ", "SWI", "TRAP", "COP", "CLOCK MONITOR", "RESET".
 std::string_view VectorName(uint16_t vector);

@@ -50,7 +50,6 @@ class Monitor : public Firmware {
   static constexpr uint16_t kTableStart = 0xFFA0;
   static constexpr uint16_t kTableEnd = 0xFFD2;
   static constexpr uint16_t kStopRoutine = 0xFFD3;
-  static constexpr uint16_t kPseudoVectors = 0x00C4;
   static constexpr uint8_t kBaud = 0x30;
 
   explicit Monitor(Mcu& mcu);
@@ -58,8 +57,6 @@ class Monitor : public Firmware {
   // After the program is loaded (and the chip reset): the start state.
   void Install();
   bool EntriesActive() const { return entries_; }
-  // The pseudo-vector of interrupt vector `vector` ($FFD6..$FFFC).
-  static uint16_t PseudoVectorOf(uint16_t vector);
 
   void Step(uint16_t pc) override;
   std::string_view NameAt(uint16_t pc) const override;

@@ -32,7 +32,6 @@ class Ports : public Peripheral {
   uint8_t PortBPins() const { return portb_; }
   uint8_t PortCPins() const;
   uint8_t PortDPins() const;
-  bool Strb() const { return strb_; }
 
   void Reset(uint64_t cycle) override;
   uint8_t Read(uint8_t offset, uint64_t cycle) override;

@@ -7,6 +7,7 @@
 #include "platform/gb2312_codec.h"
 #include "platform/host_clipboard.h"
 #include "platform/machine.h"
+#include "screen/file_names.h"
 #include "screen/text_output.h"
 #include "views/commands.h"
 #include "views/keys.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kLeft = 16;
 constexpr int kTop = 40;
-constexpr size_t kFileChunk = 4096;
 constexpr char kBox = '\0';
 
 platform::Machine& M() { return platform::Machine::Current(); }
@@ -47,25 +47,6 @@ char ChordLetter(const views::Event& e) {
   if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
   if (c >= 'A' && c <= 'Z') return static_cast<char>(c);
   return 0;
-}
-
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  uint16_t handle = 0;
-  if (D().Open(path, platform::OpenMode::kRead, handle) != 0) return std::nullopt;
-  std::string bytes;
-  char chunk[kFileChunk];
-  for (;;) {
-    uint32_t got = 0;
-    if (D().Read(handle, chunk, kFileChunk, got) != 0) {
-      D().Close(handle);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, got);
-  }
-  D().Close(handle);
-  return bytes;
 }
 
 // The name without drive and directory.
@@ -179,7 +160,7 @@ bool TerminalWindow::StartStringSend(const std::string& text) {
 bool TerminalWindow::StartFileSend(const std::string& path, bool raw) {
   StopSend();
   if (!lineUp) return false;
-  std::optional<std::string> bytes = ReadWholeFile(path);
+  std::optional<std::string> bytes = screen::ReadWholeFile(path);
   if (!bytes) return false;
   if (raw)
     send_ = PacedSend::Raw(std::move(*bytes));

@@ -36,26 +36,6 @@ using platform::Gb;
 
 platform::Machine& M() { return platform::Machine::Current(); }
 
-// A file's bytes through DOS; nullopt when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& name) {
-  platform::Dos& dos = M().dos;
-  uint16_t handle = 0;
-  if (dos.Open(name, platform::OpenMode::kRead, handle) != 0) return std::nullopt;
-  std::string bytes;
-  char chunk[8192];
-  for (;;) {
-    uint32_t got = 0;
-    if (dos.Read(handle, chunk, sizeof chunk, got) != 0) {
-      dos.Close(handle);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(chunk, got);
-  }
-  dos.Close(handle);
-  return bytes;
-}
-
 std::string FullSpeedText(bool on) {
   return std::string("Full speed         ") + (on ? "[x]" : "[ ]");
 }
@@ -314,8 +294,8 @@ bool Debugger::Prepare(bool& fresh) {
   const bool wasRunning = session_.State() == SessionState::kRunning;
   if (wasRunning) session_.Stop();
   if (!desk_.AssembleForRun(source, mapFile)) return false;
-  const std::optional<std::string> s19 = ReadWhole(screen::ChangeExt(source, "S19"));
-  const std::optional<std::string> mapText = ReadWhole(mapFile);
+  const std::optional<std::string> s19 = screen::ReadWholeFile(screen::ChangeExt(source, "S19"));
+  const std::optional<std::string> mapText = screen::ReadWholeFile(mapFile);
   std::string error;
   std::optional<LineMap> map;
   if (mapText) {

@@ -81,6 +81,8 @@ void Sci::PollHost(uint64_t c) {
 void Sci::FinishSending() {
   uint64_t t = now_;
   while (shift_ != Shift::kIdle) {
+    // While SBK is set the line stays in break: no frame ever follows.
+    if (shift_ == Shift::kBreak && (sccr2_ & kSbk)) break;
     t = std::max(t, shiftEnd_);
     FrameSent(t);
   }

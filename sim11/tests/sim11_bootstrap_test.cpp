@@ -158,5 +158,15 @@ TEST(Sim11Bootstrap, TheModeIsOnTheCommandLineAndTheFileOptionalThere) {
   EXPECT_EQ(missing.err.rfind("SIM11: no S19 file given", 0), 0u) << missing.err;
 }
 
+TEST(Sim11Bootstrap, ARunThatEndsWhileTheLoadersBreakIsOnTheLineEnds) {
+  // At 100 cycles SBK is set and the break is being sent: the run's end
+  // does not wait for a break that lasts as long as SBK does (timeout ends
+  // a run that hangs with status 124).
+  const ToolResult r =
+      RunTool({"timeout", "20", SIM11_BINARY, "--mode", "bootstrap", "--cycles", "100", "--regs"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("PC=BF", 0), 0u) << r.out;
+}
+
 }  // namespace
 }  // namespace sim11

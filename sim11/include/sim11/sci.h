@@ -57,7 +57,8 @@ class Sci : public Peripheral {
   bool InputOver() const;
   // What is still on its way out (the frame being shifted, the byte
   // waiting in SCDR) goes to the host at once, as the line would send it in
-  // the next frame times: for the end of a run.
+  // the next frame times: for the end of a run. A break held by SBK is not
+  // finished: it lasts as long as SBK stays set.
   void FinishSending();
   // The registers as a monitor leaves them, written long before.
   void Preset(uint8_t baud, uint8_t sccr1, uint8_t sccr2);

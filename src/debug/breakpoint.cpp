@@ -1,7 +1,5 @@
 #include "debug/breakpoint.h"
 
-#include <charconv>
-
 #include "debug/whole_number.h"
 #include "platform/dos_path.h"
 #include "screen/file_names.h"
@@ -130,10 +128,7 @@ std::optional<Breakpoint> ParseBreakpointValue(std::string_view value, const std
       b.enabled = false;
     } else if (item.substr(0, 3) == "if ") {
       b.condition = std::string(Trim(item.substr(3)));
-    } else if (item.substr(0, 5) == "pass " &&
-               std::from_chars(item.data() + 5, item.data() + item.size(), n).ptr ==
-                   item.data() + item.size() &&
-               item.size() > 5) {
+    } else if (item.substr(0, 5) == "pass " && WholeNumber(item.substr(5), n, 10)) {
       b.pass = n;
     } else {
       error = "unknown '" + std::string(item) + "' after the breakpoint";

@@ -24,7 +24,7 @@ TEST(BreakpointValue, EveryKindReadsBackAsItWasWritten) {
 
 TEST(BreakpointValue, WhatIsNotABreakpointSaysWhy) {
   for (const char* value : {"", "0", "-3", "at", "jump $E000", "interrupt NMI", "12, pass x",
-                            "12, pass 3x", "12, later"}) {
+                            "12, pass 3x", "12, pass 99999999999", "12, later"}) {
     std::string error;
     EXPECT_FALSE(ParseBreakpointValue(value, "C:\\P.ASM", error).has_value()) << value;
     EXPECT_NE(error, "") << value;
